@@ -1,0 +1,42 @@
+#pragma once
+// A script component: the world gives it its first-frame call, every-frame,
+// fixed-step and late updates and trigger reports while it is enabled, and runs
+// its Routines and delayed calls.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Collider;
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    // Schedules one of this class's registered operations after `seconds` of game
+    // time. Returns false (and logs an error) when the class has no such operation.
+    bool Invoke(const std::string& operation, float seconds);
+
+    bool started() const { return started_; }
+
+private:
+    friend class World;
+    bool started_ = false;
+    int behaviourIndex_ = -1;
+    void onStoppedLive() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Scenes by name from assets/scenes/<name>.yaml. A scene file holds optional
+// `settings` (read by the renderer) and the list of `entities`.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/EntitySpec.h"
+
+namespace engine {
+
+class World;
+
+class SceneLoader {
+public:
+    // Makes `world` load its scenes from the assets folder.
+    static void install(World& world);
+    static bool exists(const std::string& name);
+    static std::filesystem::path fileOf(const std::string& name);
+    // Parses and checks a scene file; nullopt with `error` ("file:line: ...") on failure.
+    static std::optional<std::vector<EntitySpec>> parse(const std::string& name, std::string& error);
+    // The `settings` map of the last loaded scene of that name (empty if none).
+    static YAML::Node settings(const std::string& name);
+    // Scene names are plain names: no path separators or "..".
+    static bool validName(const std::string& name);
+};
+
+}  // namespace engine
