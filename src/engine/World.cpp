@@ -192,9 +192,16 @@ void World::setSceneSource(SceneSource source, SceneExists exists) {
     sceneExists_ = std::move(exists);
 }
 
+void World::reportSceneFailure(const std::string& message) {
+    lastSceneError_ = message;
+    Log::error(message);
+    auto callbacks = sceneFailedCallbacks_;
+    for (auto& cb : callbacks) cb(message);
+}
+
 bool World::loadScene(const std::string& name) {
     if (!sceneExists_ || !sceneExists_(name)) {
-        Log::error("cannot load scene \"" + name + "\": no such scene");
+        reportSceneFailure("cannot load scene \"" + name + "\": no such scene");
         return false;
     }
     pendingScene_ = name;
@@ -205,7 +212,7 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncSceneLoad>();
     op->scene = name;
     if (!sceneExists_ || !sceneExists_(name)) {
-        Log::error("cannot load scene \"" + name + "\": no such scene");
+        reportSceneFailure("cannot load scene \"" + name + "\": no such scene");
         op->failed = true;
         op->isDone = true;
         return op;
@@ -217,7 +224,7 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(const std::string& name) {
 bool World::loadSceneNow(const std::string& name, std::string* error) {
     if (!sceneExists_ || !sceneExists_(name)) {
         std::string msg = "cannot load scene \"" + name + "\": no such scene";
-        Log::error(msg);
+        reportSceneFailure(msg);
         if (error) *error = msg;
         return false;
     }
@@ -225,7 +232,7 @@ bool World::loadSceneNow(const std::string& name, std::string* error) {
     switchScene(name);
     pendingScene_.clear();
     if (activeScene_->name() != name) {
-        if (error) *error = "scene \"" + name + "\" failed to load";
+        if (error) *error = lastSceneError_;
         return false;
     }
     return true;
@@ -236,7 +243,7 @@ void World::switchScene(const std::string& name) {
     std::string error;
     SceneBuilder build = sceneSource_ ? sceneSource_(name, error) : SceneBuilder{};
     if (!build) {
-        Log::error(error.empty() ? "scene \"" + name + "\" failed to load" : error);
+        reportSceneFailure(error.empty() ? "scene \"" + name + "\" failed to load" : error);
         return;
     }
     for (auto& s : systems_) s->onSceneUnloading(*activeScene_);

@@ -89,6 +89,10 @@ public:
     bool loadSceneNow(const std::string& name, std::string* error = nullptr);
     // Called after each scene switch with the new scene.
     void onSceneLoaded(std::function<void(Scene&)> callback) { sceneLoadedCallbacks_.push_back(std::move(callback)); }
+    // Called with the message when a requested scene cannot be loaded.
+    void onSceneLoadFailed(std::function<void(const std::string&)> callback) {
+        sceneFailedCallbacks_.push_back(std::move(callback));
+    }
 
     // ---- the frame
     void step(float dt);
@@ -161,6 +165,9 @@ private:
     SceneSource sceneSource_;
     SceneExists sceneExists_;
     std::vector<std::function<void(Scene&)>> sceneLoadedCallbacks_;
+    std::vector<std::function<void(const std::string&)>> sceneFailedCallbacks_;
+    void reportSceneFailure(const std::string& message);
+    std::string lastSceneError_;
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<DelayedCall> delayed_;

@@ -1,0 +1,159 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "app/WindowedRun.h"
+#include "engine/DataDirectory.h"
+#include "engine/LocalAnalytics.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "engine/ProjectSettings.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/SceneLoader.h"
+#include "engine/Screen.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "engine/World.h"
+#include "engine/driver/AutomationDriver.h"
+
+using namespace engine;
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+    window_.reset();
+    world_.reset();
+    Services::prefs = nullptr;
+    Services::analytics = nullptr;
+    if (traceSink_) Log::removeSink(traceSink_);
+    Trace::close();
+}
+
+bool App::setUp(std::string& error) {
+    std::filesystem::path assets = options_.assets.empty() ? std::filesystem::path(TIPTOE_ASSETS_DIR) : std::filesystem::path(options_.assets);
+    if (!std::filesystem::is_directory(assets / "scenes")) {
+        error = "no assets folder at " + assets.string() + " (expected scenes/ inside it)";
+        return false;
+    }
+    Resources::setAssetsRoot(assets);
+    Resources::addResourceRoot(std::filesystem::path(TIPTOE_GENERATED_DIR) / "resources");
+    if (auto e = ProjectSettings::instance().load((assets / "settings.yaml").string()); !e.empty()) {
+        error = e;
+        return false;
+    }
+    Time::fixedDeltaTime = ProjectSettings::instance().fixedStep();
+
+    if (!options_.trace.empty() && !Trace::open(options_.trace, error)) return false;
+    traceSink_ = Log::addSink([](LogLevel level, const std::string& line) {
+        Trace::record("log", {{"level", Log::levelName(level)}, {"text", line}});
+    });
+
+    DataDirectory data(options_.dataDir);
+    if (!data.ok()) {
+        error = data.error();
+        return false;
+    }
+    prefs_ = std::make_unique<PrefsStore>(data.file(PrefsStore::kFileName));
+    analytics_ = std::make_unique<LocalAnalytics>(data.file("analytics.jsonl"));
+    analytics_->setListener([](const nlohmann::json& event) { Trace::record("analytics", event); });
+    Services::prefs = prefs_.get();
+    Services::analytics = analytics_.get();
+    Services::debugKeys = options_.debugKeys;
+
+    Screen::width = options_.windowWidth;
+    Screen::height = options_.windowHeight;
+    Random::seed(options_.seed.value_or(options_.headless ? 0u : std::random_device{}()));
+
+    world_ = std::make_unique<World>();
+    SceneLoader::install(*world_);
+    world_->onSceneLoaded([](Scene& s) { Trace::record("scene", {{"name", s.name()}}); });
+    world_->onSceneLoadFailed([this](const std::string& message) {
+        if (failure_.empty()) failure_ = message;
+    });
+    if (!options_.headless) {
+        window_ = std::make_unique<WindowedRun>();
+        if (!window_->open(*world_, options_, error)) return false;
+    }
+    return true;
+}
+
+void App::frame() {
+    if (window_) {
+        window_->frame(*world_);
+    } else {
+        world_->step(options_.dt);
+    }
+}
+
+int App::finish(int status) {
+    if (!options_.screenshot.empty()) {
+        std::string error;
+        if (!window_) {
+            std::fprintf(stderr, "--screenshot needs a window; this run is headless\n");
+            return status ? status : 1;
+        }
+        if (!window_->screenshot(options_.screenshot, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return status ? status : 1;
+        }
+    }
+    return status;
+}
+
+int App::runScript() {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (options_.script != "-") {
+        file.open(options_.script);
+        if (!file) {
+            std::fprintf(stderr, "cannot read the script %s\n", options_.script.c_str());
+            return 1;
+        }
+        in = &file;
+    }
+    AutomationDriver driver(*world_, [this] { frame(); });
+    driver.setStopCondition([this] { return !failure_.empty() || (window_ && window_->closed()); });
+    std::string line;
+    while (std::getline(*in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::cout << driver.execute(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+        if (!failure_.empty()) {
+            std::fprintf(stderr, "%s\n", failure_.c_str());
+            return finish(1);
+        }
+        if (driver.quitRequested() || (window_ && window_->closed())) break;
+    }
+    return finish(0);
+}
+
+int App::runFrames() {
+    for (long i = 0; options_.frames < 0 || i < options_.frames; ++i) {
+        frame();
+        if (!failure_.empty()) {
+            std::fprintf(stderr, "%s\n", failure_.c_str());
+            return finish(1);
+        }
+        if (window_ && window_->closed()) break;
+    }
+    return finish(0);
+}
+
+int App::run() {
+    std::string error;
+    if (!setUp(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::string first = options_.scene.empty() ? ProjectSettings::instance().startScene() : options_.scene;
+    if (!world_->loadSceneNow(first, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    failure_.clear();
+    return options_.script.empty() ? runFrames() : runScript();
+}

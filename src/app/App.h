@@ -1,0 +1,38 @@
+#pragma once
+// The tiptoe program: sets up the services from the options, loads the first
+// scene and runs frames (headless or in a window) until the run ends.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace engine {
+class World;
+class PrefsStore;
+class LocalAnalytics;
+class AutomationDriver;
+}  // namespace engine
+
+class WindowedRun;
+
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+    int run();
+
+private:
+    bool setUp(std::string& error);
+    void frame();
+    int runScript();
+    int runFrames();
+    int finish(int status);
+
+    Options options_;
+    std::unique_ptr<engine::PrefsStore> prefs_;
+    std::unique_ptr<engine::LocalAnalytics> analytics_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<WindowedRun> window_;
+    std::string failure_;  // a scene that could not be loaded ends a headless run
+    int traceSink_ = 0;
+};

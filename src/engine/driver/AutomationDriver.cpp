@@ -1,0 +1,340 @@
+#include "engine/driver/AutomationDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "engine/Input.h"
+#include "engine/KeyCode.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "engine/Screen.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/driver/DriverCommands.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+json errorAnswer(const std::string& text) { return json{{"error", text}}; }
+
+std::optional<long> parseLong(const std::string& s) {
+    long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<float> parseFloat(const std::string& s) {
+    try {
+        size_t used = 0;
+        float v = std::stof(s, &used);
+        if (used != s.size() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// Tokens with the offset where each starts, so a command can take "the rest".
+struct Token {
+    std::string text;
+    size_t start;
+};
+
+std::vector<Token> split(const std::string& line, std::string& error) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        Token t{{}, i};
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                t.text += line[i++];
+            }
+            if (i >= line.size()) {
+                error = "unterminated quote";
+                return {};
+            }
+            ++i;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) t.text += line[i++];
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::string unquote(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+Component* componentOf(Entity& e, const std::string& typeName, std::string& error) {
+    const TypeRecord* wanted = TypeRegistry::instance().find(typeName);
+    if (!wanted) {
+        error = "unknown component \"" + typeName + "\"";
+        return nullptr;
+    }
+    for (auto& c : e.components()) {
+        const TypeRecord* r = c->typeRecord();
+        if (r && r->isA(wanted->type())) return c.get();
+    }
+    error = "entity \"" + e.path() + "\" has no " + typeName;
+    return nullptr;
+}
+
+}  // namespace
+
+AutomationDriver::AutomationDriver(World& world, std::function<void()> stepFrame)
+    : world_(world), stepFrame_(std::move(stepFrame)) {
+    sink_ = Log::addSink([this](LogLevel, const std::string& line) {
+        logLines_.push_back(line);
+        recentLines_.push_back(line);
+    });
+}
+
+AutomationDriver::~AutomationDriver() { Log::removeSink(sink_); }
+
+std::vector<std::string> AutomationDriver::tokenize(const std::string& line, std::string& error) {
+    std::vector<std::string> out;
+    for (auto& t : split(line, error)) out.push_back(t.text);
+    return out;
+}
+
+json AutomationDriver::describe(const Entity& e) {
+    json comps = json::array();
+    for (auto& c : e.components()) comps.push_back(c->typeName());
+    const Transform& t = e.transform();
+    return {{"path", e.path()},     {"name", e.name()},
+            {"tag", e.tag()},       {"layer", e.layer()},
+            {"active", e.activeInHierarchy()}, {"activeSelf", e.activeSelf()},
+            {"pos", vec(t.position())}, {"euler", vec(t.eulerAngles())},
+            {"forward", vec(t.forward())}, {"scale", vec(t.localScale())},
+            {"components", comps}};
+}
+
+json AutomationDriver::execute(const std::string& line) {
+    try {
+        std::string error;
+        auto tokens = split(line, error);
+        if (!error.empty()) return errorAnswer(error);
+        if (tokens.empty()) return errorAnswer("empty command");
+        std::vector<std::string> args;
+        for (auto& t : tokens) args.push_back(t.text);
+        std::string rest = tokens.size() > 1 ? line.substr(tokens[1].start) : std::string();
+        if (args[0] == "set") {
+            if (tokens.size() < 5) return errorAnswer("usage: set PATH COMPONENT FIELD VALUE");
+            return setField(args, line.substr(tokens[4].start));
+        }
+        return run(args, unquote(rest));
+    } catch (const std::exception& e) {
+        return errorAnswer(std::string("command failed: ") + e.what());
+    } catch (...) {
+        return errorAnswer("command failed");
+    }
+}
+
+json AutomationDriver::run(const std::vector<std::string>& args, const std::string& rest) {
+    const std::string& cmd = args[0];
+    if (cmd == "step") {
+        long n = 1;
+        if (args.size() > 2) return errorAnswer("usage: step [N]");
+        if (args.size() == 2) {
+            auto v = parseLong(args[1]);
+            if (!v || *v < 0) return errorAnswer("step needs a whole number of frames, not \"" + args[1] + "\"");
+            n = *v;
+        }
+        return stepFrames(n);
+    }
+    if (cmd == "until") return until(args);
+    if (cmd == "scene") {
+        json loaded = json::array();
+        for (Scene* s : world_.loadedScenes()) loaded.push_back(s->name());
+        return {{"active", world_.activeScene().name()}, {"loaded", loaded}};
+    }
+    if (cmd == "find") {
+        if (rest.empty()) return errorAnswer("usage: find PATH");
+        Entity* e = world_.find(rest);
+        return e ? describe(*e) : json(nullptr);
+    }
+    if (cmd == "findall" || cmd == "tagged" || cmd == "with") {
+        if (rest.empty()) return errorAnswer("usage: " + cmd + " TEXT");
+        return listOf(cmd, rest);
+    }
+    if (cmd == "get") return getField(args);
+    if (cmd == "call") return callOperation(args);
+    if (cmd == "screen") return {{"w", Screen::width}, {"h", Screen::height}};
+    if (cmd == "pointer") return pointer(args);
+    if (cmd == "tap") {
+        if (args.size() != 3) return errorAnswer("usage: tap X Y");
+        auto down = pointer({"pointer", "down", args[1], args[2]});
+        if (down.contains("error")) return down;
+        stepFrames(1);
+        pointer({"pointer", "up", args[1], args[2]});
+        return stepFrames(1);
+    }
+    if (cmd == "key") return key(args);
+    if (cmd == "log") {
+        json lines = logLines_;
+        logLines_.clear();
+        return {{"lines", lines}};
+    }
+    if (cmd == "prefs") return prefs();
+    if (cmd == "quit") {
+        quit_ = true;
+        return {{"quit", true}};
+    }
+    if (const DriverCommand* extra = DriverCommands::find(cmd)) {
+        std::vector<std::string> extraArgs(args.begin() + 1, args.end());
+        return (*extra)(extraArgs, world_);
+    }
+    static const std::set<std::string> later = {"rect", "project", "navpath", "screenshot"};
+    if (later.count(cmd)) return errorAnswer("\"" + cmd + "\" is not available in this build");
+    return errorAnswer("unknown command \"" + cmd + "\"");
+}
+
+json AutomationDriver::frameAnswer() const { return {{"frame", world_.frame()}, {"time", Time::time}}; }
+
+json AutomationDriver::stepFrames(long count) {
+    for (long i = 0; i < count && !stopped(); ++i) stepFrame_();
+    return frameAnswer();
+}
+
+json AutomationDriver::until(const std::vector<std::string>& args) {
+    if (args.size() < 3) return errorAnswer("usage: until log TEXT [MAX] | until scene NAME [MAX] | until active PATH [MAX]");
+    const std::string& what = args[1];
+    if (what != "log" && what != "scene" && what != "active") return errorAnswer("until needs log, scene or active");
+    long max = 3600;
+    size_t end = args.size();
+    if (args.size() > 3)
+        if (auto v = parseLong(args.back())) {
+            max = *v;
+            --end;
+        }
+    std::string target;
+    for (size_t i = 2; i < end; ++i) target += (i > 2 ? " " : "") + args[i];
+    recentLines_.clear();
+    auto holds = [&] {
+        if (what == "log") {
+            for (auto& l : recentLines_)
+                if (l.find(target) != std::string::npos) return true;
+            return false;
+        }
+        if (what == "scene") return world_.activeScene().name() == target;
+        Entity* e = world_.find(target);
+        return e && e->activeInHierarchy();
+    };
+    bool found = holds();
+    for (long i = 0; i < max && !found && !stopped(); ++i) {
+        stepFrame_();
+        found = holds();
+    }
+    json answer = frameAnswer();
+    answer["found"] = found;
+    return answer;
+}
+
+json AutomationDriver::listOf(const std::string& how, const std::string& what) {
+    json out = json::array();
+    if (how == "with" && !TypeRegistry::instance().find(what)) return errorAnswer("unknown component \"" + what + "\"");
+    for (auto& e : world_.entities()) {
+        if (e->destroyRequested()) continue;
+        bool match = false;
+        if (how == "findall") match = e->name().find(what) != std::string::npos;
+        else if (how == "tagged") match = e->tag() == what;
+        else {
+            std::string ignored;
+            match = componentOf(*e, what, ignored) != nullptr;
+        }
+        if (match) out.push_back(describe(*e));
+    }
+    return out;
+}
+
+json AutomationDriver::getField(const std::vector<std::string>& args) {
+    if (args.size() != 4) return errorAnswer("usage: get PATH COMPONENT FIELD");
+    Entity* e = world_.find(args[1]);
+    if (!e) return errorAnswer("no entity \"" + args[1] + "\"");
+    std::string error;
+    Component* c = componentOf(*e, args[2], error);
+    if (!c) return errorAnswer(error);
+    if (args[3] == "enabled") return {{"value", c->enabled()}};
+    const TypeRecord::Field* f = c->typeRecord()->findField(args[3]);
+    if (!f) return errorAnswer(args[2] + " has no field \"" + args[3] + "\"");
+    return {{"value", f->get(*c)}};
+}
+
+json AutomationDriver::setField(const std::vector<std::string>& args, const std::string& valueText) {
+    Entity* e = world_.find(args[1]);
+    if (!e) return errorAnswer("no entity \"" + args[1] + "\"");
+    std::string error;
+    Component* c = componentOf(*e, args[2], error);
+    if (!c) return errorAnswer(error);
+    json value = json::parse(valueText, nullptr, false);
+    if (value.is_discarded()) return errorAnswer("the value is not JSON: " + valueText);
+    if (args[3] == "enabled") {
+        if (!value.is_boolean()) return errorAnswer("enabled is true or false");
+        c->setEnabled(value.get<bool>());
+        return {{"value", c->enabled()}};
+    }
+    const TypeRecord::Field* f = c->typeRecord()->findField(args[3]);
+    if (!f) return errorAnswer(args[2] + " has no field \"" + args[3] + "\"");
+    std::string err = f->set(*c, value, world_);
+    if (!err.empty()) return errorAnswer(args[2] + "." + args[3] + ": " + err);
+    return {{"value", f->get(*c)}};
+}
+
+json AutomationDriver::callOperation(const std::vector<std::string>& args) {
+    if (args.size() != 4) return errorAnswer("usage: call PATH COMPONENT OPERATION");
+    Entity* e = world_.find(args[1]);
+    if (!e) return errorAnswer("no entity \"" + args[1] + "\"");
+    std::string error;
+    Component* c = componentOf(*e, args[2], error);
+    if (!c) return errorAnswer(error);
+    const TypeRecord::Operation* op = c->typeRecord()->findOperation(args[3]);
+    if (!op) return errorAnswer(args[2] + " has no operation \"" + args[3] + "\"");
+    (*op)(*c);
+    return {{"called", args[3]}};
+}
+
+json AutomationDriver::pointer(const std::vector<std::string>& args) {
+    if (args.size() != 4) return errorAnswer("usage: pointer down|move|up X Y");
+    auto x = parseFloat(args[2]), y = parseFloat(args[3]);
+    if (!x || !y) return errorAnswer("pointer needs numbers for X and Y");
+    PointerPhase phase;
+    if (args[1] == "down") phase = PointerPhase::Down;
+    else if (args[1] == "move") phase = PointerPhase::Move;
+    else if (args[1] == "up") phase = PointerPhase::Up;
+    else return errorAnswer("pointer needs down, move or up");
+    world_.input().queuePointer({phase, {*x, *y}});
+    return {{"queued", args[1]}};
+}
+
+json AutomationDriver::key(const std::vector<std::string>& args) {
+    if (args.size() != 3 || (args[1] != "down" && args[1] != "up")) return errorAnswer("usage: key down|up KEY");
+    auto k = keyFromName(args[2]);
+    if (!k) return errorAnswer("unknown key \"" + args[2] + "\"");
+    world_.input().queueKey(*k, args[1] == "down");
+    return {{"queued", args[1]}};
+}
+
+json AutomationDriver::prefs() const {
+    if (!Services::prefs) return errorAnswer("no preference store in this run");
+    json out = json::object();
+    for (auto& [k, v] : Services::prefs->all()) out[k] = v;
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// The automation driver: one command per line in, one JSON object per line out.
+// A bad command answers {"error": "..."}; nothing a script sends can crash the run.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class World;
+class Entity;
+
+class AutomationDriver {
+public:
+    // `stepFrame` advances the run by one frame (the program's own frame, so a
+    // windowed run still draws).
+    AutomationDriver(World& world, std::function<void()> stepFrame);
+    ~AutomationDriver();
+    AutomationDriver(const AutomationDriver&) = delete;
+    AutomationDriver& operator=(const AutomationDriver&) = delete;
+
+    nlohmann::json execute(const std::string& line);
+    bool quitRequested() const { return quit_; }
+    // Ends `step`/`until` early (e.g. a headless run whose scene failed to load).
+    void setStopCondition(std::function<bool()> stop) { stop_ = std::move(stop); }
+
+    static std::vector<std::string> tokenize(const std::string& line, std::string& error);
+    static nlohmann::json describe(const Entity& e);
+
+private:
+    nlohmann::json run(const std::vector<std::string>& args, const std::string& rest);
+    nlohmann::json frameAnswer() const;
+    nlohmann::json stepFrames(long count);
+    nlohmann::json until(const std::vector<std::string>& args);
+    nlohmann::json listOf(const std::string& how, const std::string& what);
+    nlohmann::json getField(const std::vector<std::string>& args);
+    nlohmann::json setField(const std::vector<std::string>& args, const std::string& valueText);
+    nlohmann::json callOperation(const std::vector<std::string>& args);
+    nlohmann::json pointer(const std::vector<std::string>& args);
+    nlohmann::json key(const std::vector<std::string>& args);
+    nlohmann::json prefs() const;
+    bool stopped() const { return quit_ || (stop_ && stop_()); }
+
+    World& world_;
+    std::function<void()> stepFrame_;
+    std::function<bool()> stop_;
+    std::vector<std::string> logLines_;     // since the last `log`
+    std::vector<std::string> recentLines_;  // since the current `until` began
+    int sink_ = 0;
+    bool quit_ = false;
+};
+
+}  // namespace engine
