@@ -1,0 +1,24 @@
+#pragma once
+// Holder of a behaviour singleton made on demand: when the slot is empty it
+// creates an entity named after T, keeps it across scene loads and attaches a T.
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/World.h"
+#include "framework/TypeName.h"
+
+template <class T>
+class SingletonAutoMono : public engine::Behaviour {
+public:
+    static T* GetInstance() {
+        if (!instance) {
+            engine::World& world = engine::World::current();
+            engine::Entity* e = world.createEntity(TypeName<T>());
+            world.dontDestroyOnLoad(e);
+            instance = e->template AddComponent<T>();
+        }
+        return instance.get();
+    }
+
+protected:
+    static inline engine::Ref<T> instance;
+};
