@@ -41,6 +41,7 @@ public:
 
 class Routines : public ::testing::Test {
 protected:
+    World world;
     Runner* runner = world.createEntity("r")->AddComponent<Runner>();
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(0.02f);
