@@ -46,7 +46,6 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(0.02f);
     }
-    World world;
 };
 
 }  // namespace
