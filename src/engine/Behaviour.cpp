@@ -11,12 +11,6 @@ Behaviour::~Behaviour() {
     if (World::hasCurrent()) world().stopRoutines(*this);
 }
 
-void Behaviour::onStoppedLive() {
-    OnDisable();
-    // Deactivating the entity (not just disabling this behaviour) ends its Routines.
-    if (!entity().activeInHierarchy() || destroyRequested()) StopAllRoutines();
-}
-
 RoutineHandle Behaviour::StartRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {

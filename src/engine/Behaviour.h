@@ -36,7 +36,7 @@ private:
     friend class World;
     bool started_ = false;
     int behaviourIndex_ = -1;
-    void onStoppedLive() override;
+    void onHierarchyDeactivated() override { StopAllRoutines(); }
 };
 
 }  // namespace engine

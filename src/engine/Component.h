@@ -50,6 +50,8 @@ private:
     void refreshLive();
     virtual void onBecameLive() { OnEnable(); }
     virtual void onStoppedLive() { OnDisable(); }
+    // The entity stopped being active in the hierarchy (whether or not enabled).
+    virtual void onHierarchyDeactivated() {}
 
     Entity* entity_ = nullptr;
     bool enabled_ = true;

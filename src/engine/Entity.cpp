@@ -54,7 +54,11 @@ void Entity::refreshActiveInHierarchy() {
     // Hooks may change the lists, so walk copies and re-check liveness of each.
     std::vector<Component*> comps;
     for (auto& c : components_) comps.push_back(c.get());
-    for (Component* c : comps) c->refreshLive();
+    for (Component* c : comps) {
+        c->refreshLive();
+        // Deactivating the entity (not just disabling a behaviour) ends its Routines.
+        if (!now) c->onHierarchyDeactivated();
+    }
     for (Transform* c : std::vector<Transform*>(transform_.children())) c->entity().refreshActiveInHierarchy();
 }
 
