@@ -1,0 +1,82 @@
+// Costs of the engine core: one frame of many updating behaviours, resuming many
+// waiting Routines, and loading a large scene file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Behaviour.h"
+#include "engine/Log.h"
+#include "engine/ProjectSettings.h"
+#include "engine/Resources.h"
+#include "engine/SceneLoader.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+class Spinner : public Behaviour {
+public:
+    float angle = 0;
+    void Update() override { angle += 1.0f; }
+};
+
+class Waiter : public Behaviour {
+public:
+    long resumes = 0;
+    Routine Loop() {
+        for (;;) {
+            ++resumes;
+            co_await NextFrame{};
+        }
+    }
+};
+
+}  // namespace
+
+TIPTOE_TYPE(Spinner) { t.base<Behaviour>().field("angle", &Spinner::angle); }
+
+static void FrameWith10kUpdatingBehaviours(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 10000; ++i) world.createEntity("e")->AddComponent<Spinner>();
+    world.step(0.001f);  // first frames out of the way
+    for (auto _ : state) world.step(0.001f);  // below the fixed step: no fixed updates
+}
+BENCHMARK(FrameWith10kUpdatingBehaviours)->Unit(benchmark::kMicrosecond);
+
+static void Resume10kWaitingRoutines(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 10000; ++i) {
+        auto* w = world.createEntity("w")->AddComponent<Waiter>();
+        w->setEnabled(false);  // no updates: the frame is the Routines' cost
+        w->StartRoutine(w->Loop());
+    }
+    for (auto _ : state) world.step(0.001f);
+}
+BENCHMARK(Resume10kWaitingRoutines)->Unit(benchmark::kMicrosecond);
+
+static void Load2000EntityScene(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    auto root = std::filesystem::temp_directory_path() / "tiptoe-bench-scene";
+    std::filesystem::create_directories(root / "scenes");
+    std::ofstream(root / "settings.yaml") << "tags: [Untagged]\n";
+    {
+        std::ofstream scene(root / "scenes" / "Big.yaml");
+        scene << "entities:\n";
+        for (int i = 0; i < 1000; ++i)
+            scene << "  - name: Tile" << i << "\n    position: [" << i % 40 << ", 0, " << i / 40
+                  << "]\n    components:\n      - type: Spinner\n        angle: " << i
+                  << "\n    children:\n      - name: Top\n        position: [0, 1, 0]\n";
+    }
+    Resources::setAssetsRoot(root);
+    ProjectSettings::instance().load((root / "settings.yaml").string());
+    World world;
+    SceneLoader::install(world);
+    for (auto _ : state) {
+        if (!world.loadSceneNow("Big")) state.SkipWithError("scene failed to load");
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(Load2000EntityScene)->Unit(benchmark::kMillisecond);
