@@ -57,7 +57,7 @@ static void Resume10kWaitingRoutines(benchmark::State& state) {
 }
 BENCHMARK(Resume10kWaitingRoutines)->Unit(benchmark::kMicrosecond);
 
-static void Load2000EntityScene(benchmark::State& state) {
+static void Load2000EntityScene(benchmark::State& state, bool cold) {
     Log::setEchoToStderr(false);
     auto root = std::filesystem::temp_directory_path() / "tiptoe-bench-scene";
     std::filesystem::create_directories(root / "scenes");
@@ -75,8 +75,10 @@ static void Load2000EntityScene(benchmark::State& state) {
     World world;
     SceneLoader::install(world);
     for (auto _ : state) {
+        if (cold) SceneLoader::clearCache();  // read and check the file again
         if (!world.loadSceneNow("Big")) state.SkipWithError("scene failed to load");
     }
     std::filesystem::remove_all(root);
 }
-BENCHMARK(Load2000EntityScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load2000EntityScene, first_load, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load2000EntityScene, reload, false)->Unit(benchmark::kMillisecond);

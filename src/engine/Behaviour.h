@@ -15,10 +15,13 @@ class Behaviour : public Component {
 public:
     ~Behaviour() override;
 
+    // The world calls only the updates a class overrides: the base versions tell
+    // it they are not overridden, and it stops calling them. (So a subclass that
+    // overrides one must not call the base version.)
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { wants_ &= ~kWantsUpdate; }
+    virtual void FixedUpdate() { wants_ &= ~kWantsFixed; }
+    virtual void LateUpdate() { wants_ &= ~kWantsLate; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
@@ -34,8 +37,9 @@ public:
 
 private:
     friend class World;
+    static constexpr unsigned char kWantsUpdate = 1, kWantsFixed = 2, kWantsLate = 4;
     bool started_ = false;
-    int behaviourIndex_ = -1;
+    unsigned char wants_ = kWantsUpdate | kWantsFixed | kWantsLate;
     void onHierarchyDeactivated() override { StopAllRoutines(); }
 };
 

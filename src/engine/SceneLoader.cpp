@@ -15,7 +15,21 @@ std::map<std::string, YAML::Node>& settingsByScene() {
     static std::map<std::string, YAML::Node> all;
     return all;
 }
+
+// Parsed scenes, kept while their file is unchanged: reading YAML is most of a
+// load's cost, and levels are reloaded on every retry.
+struct CachedScene {
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size;
+    std::shared_ptr<const std::vector<EntitySpec>> specs;
+};
+std::map<std::string, CachedScene>& cache() {
+    static std::map<std::string, CachedScene> all;
+    return all;
+}
 }  // namespace
+
+void SceneLoader::clearCache() { cache().clear(); }
 
 bool SceneLoader::validName(const std::string& name) {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != ".." &&
@@ -29,6 +43,20 @@ std::filesystem::path SceneLoader::fileOf(const std::string& name) {
 bool SceneLoader::exists(const std::string& name) {
     std::error_code ec;
     return validName(name) && std::filesystem::is_regular_file(fileOf(name), ec);
+}
+
+std::shared_ptr<const std::vector<EntitySpec>> SceneLoader::parseCached(const std::string& name, std::string& error) {
+    std::error_code ec;
+    auto file = fileOf(name);
+    auto modified = std::filesystem::last_write_time(file, ec);
+    auto size = std::filesystem::file_size(file, ec);
+    if (auto it = cache().find(name); !ec && it != cache().end() && it->second.modified == modified && it->second.size == size)
+        return it->second.specs;
+    auto specs = parse(name, error);
+    if (!specs) return nullptr;
+    auto shared = std::make_shared<const std::vector<EntitySpec>>(std::move(*specs));
+    if (!ec) cache()[name] = {modified, size, shared};
+    return shared;
 }
 
 std::optional<std::vector<EntitySpec>> SceneLoader::parse(const std::string& name, std::string& error) {
@@ -68,10 +96,9 @@ YAML::Node SceneLoader::settings(const std::string& name) {
 void SceneLoader::install(World& world) {
     world.setSceneSource(
         [](const std::string& name, std::string& error) -> SceneBuilder {
-            auto specs = parse(name, error);
+            auto specs = parseCached(name, error);
             if (!specs) return {};
-            auto shared = std::make_shared<std::vector<EntitySpec>>(std::move(*specs));
-            return [shared](World& w) { SpecBuilder::buildScene(w, *shared); };
+            return [specs](World& w) { SpecBuilder::buildScene(w, *specs); };
         },
         exists);
 }

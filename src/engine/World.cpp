@@ -65,8 +65,10 @@ void World::registerComponent(Component& c) {
     c.worldIndex_ = static_cast<int>(components_.size());
     components_.push_back(&c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        b->behaviourIndex_ = static_cast<int>(behaviours_.size());
-        behaviours_.push_back(b);
+        pendingStarts_.push_back(b);
+        updaters_.push_back(b);
+        fixedUpdaters_.push_back(b);
+        lateUpdaters_.push_back(b);
     }
 }
 
@@ -102,10 +104,7 @@ void World::destroyComponentNow(Component& c) {
         c.onStoppedLive();
     }
     if (c.awoken_) c.OnDestroy();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        stopRoutines(*b);
-        behaviours_[b->behaviourIndex_] = nullptr;
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) stopRoutines(*b);
     components_[c.worldIndex_] = nullptr;
     listsDirty_ = true;
 }
@@ -295,9 +294,10 @@ void World::runDelayedCalls() {
 }
 
 void World::runRoutines() {
-    size_t n = routines_.size();
+    const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> r = routines_[i];
+        // The vector may grow while a Routine runs; the state it points at stays put.
+        RoutineState* r = routines_[i].get();
         if (r->finished) continue;
         if (!r->ownerLife->alive) {
             r->stop();
@@ -326,30 +326,38 @@ void World::runFixedSteps(float dt) {
         fixedAccumulator_ -= fixed;
         Time::deltaTime = fixed;
         Time::inFixedStep = true;
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->live_ && b->started_) b->FixedUpdate();
-        }
+        runUpdates(fixedUpdaters_, Behaviour::kWantsFixed, [](Behaviour& b) { b.FixedUpdate(); });
         for (auto& s : systems_) s->onPhysicsStep(fixed);
         Time::inFixedStep = false;
     }
     Time::deltaTime = dt;
 }
 
-void World::runStartsAndUpdates() {
-    size_t n = behaviours_.size();
+template <typename Call>
+void World::runUpdates(std::vector<Behaviour*>& list, unsigned char wants, Call call) {
+    const size_t n = list.size();  // behaviours made during the pass wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && !b->started_) {
-            b->started_ = true;
-            b->Start();
+        Behaviour* b = list[i];
+        if (!b || !b->live_ || !b->started_) continue;
+        call(*b);
+        if (!(b->wants_ & wants)) {
+            list[i] = nullptr;
+            listsDirty_ = true;
         }
     }
+}
+
+void World::runStartsAndUpdates() {
+    const size_t n = pendingStarts_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->Update();
+        Behaviour* b = pendingStarts_[i];
+        if (!b || !b->live_ || b->started_) continue;
+        b->started_ = true;
+        pendingStarts_[i] = nullptr;
+        listsDirty_ = true;
+        b->Start();
     }
+    runUpdates(updaters_, Behaviour::kWantsUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void World::step(float dt) {
@@ -367,11 +375,7 @@ void World::step(float dt) {
     for (auto& s : systems_) s->onTweens(dt);
     for (auto& s : systems_) s->onNavigation(dt);
     for (auto& s : systems_) s->onAnimation(dt);
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->LateUpdate();
-    }
+    runUpdates(lateUpdaters_, Behaviour::kWantsLate, [](Behaviour& b) { b.LateUpdate(); });
     for (auto& s : systems_) s->onDraw();
     endOfFrame();
 }
@@ -380,9 +384,9 @@ void World::compactLists() {
     if (!listsDirty_) return;
     listsDirty_ = false;
     std::erase(components_, nullptr);
-    std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = static_cast<int>(i);
+    auto gone = [](const Behaviour* b) { return !b || b->destroyRequested_; };
+    for (auto* list : {&pendingStarts_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) std::erase_if(*list, gone);
     // Free destroyed entities; components on live entities that were destroyed alone.
     for (auto& e : entities_) {
         if (e->destroyRequested_) continue;

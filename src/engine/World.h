@@ -151,7 +151,11 @@ private:
 
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<Component*> components_;  // creation order; nulls compacted at frame end
-    std::vector<Behaviour*> behaviours_;
+    // Behaviours by creation order: those still waiting for their first frame, and
+    // those whose class overrides each kind of update.
+    std::vector<Behaviour*> pendingStarts_, updaters_, fixedUpdaters_, lateUpdaters_;
+    template <typename Call>
+    void runUpdates(std::vector<Behaviour*>& list, unsigned char wants, Call call);
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* persistentScene_ = nullptr;
