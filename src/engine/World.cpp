@@ -336,7 +336,9 @@ void World::runFixedSteps(float dt) {
 template <typename Call>
 void World::runUpdates(std::vector<Behaviour*>& list, unsigned char wants, Call call) {
     const size_t n = list.size();  // behaviours made during the pass wait for the next frame
+    constexpr size_t kAhead = 8;  // behaviours are scattered in memory: fetch ahead
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
         Behaviour* b = list[i];
         if (!b || !b->live_ || !b->started_) continue;
         call(*b);
