@@ -1,0 +1,92 @@
+// The tiptoe program run headless: driver answers, bad commands, bad data, exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::vector<nlohmann::json> answers;
+    std::string err;
+};
+
+std::filesystem::path tempDir() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tiptoe-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+Run runTiptoe(const std::string& args, const std::string& script = {}) {
+    auto dir = tempDir();
+    std::ofstream(dir / "script.txt") << script;
+    std::string cmd = std::string(TIPTOE_BINARY) + " --headless --assets " TIPTOE_FIXTURES_DIR "/app --data " +
+                      (dir / "data").string() + " " + args + (script.empty() ? "" : " --script " + (dir / "script.txt").string()) +
+                      " 2>" + (dir / "err.txt").string();
+    Run run;
+    FILE* out = popen(cmd.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, out)) text.append(buf, n);
+    int rc = pclose(out);
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) run.answers.push_back(nlohmann::json::parse(line));
+    std::ifstream errFile(dir / "err.txt");
+    run.err.assign(std::istreambuf_iterator<char>(errFile), {});
+    return run;
+}
+
+}  // namespace
+
+TEST(HeadlessRun, AnswersEveryCommandAsOneJsonLineAndBadCommandsDoNotStopTheRun) {
+    Run run = runTiptoe("", "scene\nstep 3\nfind Player/Body\nfrobnicate\nfind Nobody\nstep x\n"
+                            "key down nokey\nuntil active Sleeper 5\ntagged Player\nprefs\nquit\nstep\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.answers.size(), 11u);  // nothing after quit
+    EXPECT_EQ(run.answers[0]["active"], "Small");
+    EXPECT_EQ(run.answers[1]["frame"], 3);
+    EXPECT_EQ(run.answers[2]["path"], "Player/Body");
+    EXPECT_EQ(run.answers[2]["pos"], nlohmann::json::array({1.0, 0.0, 2.0}));
+    EXPECT_TRUE(run.answers[3].contains("error"));
+    EXPECT_TRUE(run.answers[4].is_null());
+    EXPECT_TRUE(run.answers[5].contains("error"));
+    EXPECT_TRUE(run.answers[6].contains("error"));
+    EXPECT_EQ(run.answers[7]["found"], false);
+    EXPECT_EQ(run.answers[7]["frame"], 8);
+    EXPECT_EQ(run.answers[8].size(), 1u);
+    EXPECT_TRUE(run.answers[9].is_object());
+}
+
+TEST(HeadlessRun, BrokenSceneDataExitsNonZeroWithFileAndLine) {
+    Run run = runTiptoe("--scene Broken --frames 5");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("scenes/Broken.yaml:4: unknown component \"NoSuchComponent\""), std::string::npos) << run.err;
+}
+
+TEST(HeadlessRun, UnknownSceneAndBadOptionsExitNonZero) {
+    EXPECT_EQ(runTiptoe("--scene Nowhere --frames 1").status, 1);
+    EXPECT_NE(runTiptoe("--window 12by5 --frames 1").status, 0);
+    EXPECT_NE(runTiptoe("--no-such-option").status, 0);
+}
+
+TEST(HeadlessRun, TraceRecordsSceneLoadsAndLogLines) {
+    auto dir = tempDir();
+    auto trace = (dir / "trace.jsonl").string();
+    Run run = runTiptoe("--trace " + trace, "step 2\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(trace);
+    bool sawScene = false;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        ASSERT_TRUE(j.contains("frame") && j.contains("time") && j.contains("kind"));
+        if (j["kind"] == "scene" && j["name"] == "Small") sawScene = true;
+    }
+    EXPECT_TRUE(sawScene);
+}
