@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int status = -1;
     std::vector<nlohmann::json> answers;
     std::string err;
@@ -23,13 +23,13 @@ std::filesystem::path tempDir() {
     return dir;
 }
 
-Run runTiptoe(const std::string& args, const std::string& script = {}) {
+RunResult runTiptoe(const std::string& args, const std::string& script = {}) {
     auto dir = tempDir();
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = std::string(TIPTOE_BINARY) + " --headless --assets " TIPTOE_FIXTURES_DIR "/app --data " +
                       (dir / "data").string() + " " + args + (script.empty() ? "" : " --script " + (dir / "script.txt").string()) +
                       " 2>" + (dir / "err.txt").string();
-    Run run;
+    RunResult run;
     FILE* out = popen(cmd.c_str(), "r");
     std::string text;
     char buf[4096];
@@ -46,7 +46,7 @@ Run runTiptoe(const std::string& args, const std::string& script = {}) {
 }  // namespace
 
 TEST(HeadlessRun, AnswersEveryCommandAsOneJsonLineAndBadCommandsDoNotStopTheRun) {
-    Run run = runTiptoe("", "scene\nstep 3\nfind Player/Body\nfrobnicate\nfind Nobody\nstep x\n"
+    RunResult run = runTiptoe("", "scene\nstep 3\nfind Player/Body\nfrobnicate\nfind Nobody\nstep x\n"
                             "key down nokey\nuntil active Sleeper 5\ntagged Player\nprefs\nquit\nstep\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.answers.size(), 11u);  // nothing after quit
@@ -65,7 +65,7 @@ TEST(HeadlessRun, AnswersEveryCommandAsOneJsonLineAndBadCommandsDoNotStopTheRun)
 }
 
 TEST(HeadlessRun, BrokenSceneDataExitsNonZeroWithFileAndLine) {
-    Run run = runTiptoe("--scene Broken --frames 5");
+    RunResult run = runTiptoe("--scene Broken --frames 5");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("scenes/Broken.yaml:4: unknown component \"NoSuchComponent\""), std::string::npos) << run.err;
 }
@@ -79,7 +79,7 @@ TEST(HeadlessRun, UnknownSceneAndBadOptionsExitNonZero) {
 TEST(HeadlessRun, TraceRecordsSceneLoadsAndLogLines) {
     auto dir = tempDir();
     auto trace = (dir / "trace.jsonl").string();
-    Run run = runTiptoe("--trace " + trace, "step 2\nquit\n");
+    RunResult run = runTiptoe("--trace " + trace, "step 2\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err;
     std::ifstream in(trace);
     bool sawScene = false;
