@@ -18,13 +18,13 @@ using namespace engine;
 namespace {
 
 class Spinner : public Behaviour {
-public:
+  public:
     float angle = 0;
     void Update() override { angle += 1.0f; }
 };
 
 class Waiter : public Behaviour {
-public:
+  public:
     long resumes = 0;
     Routine Loop() {
         for (;;) {
@@ -36,12 +36,14 @@ public:
 
 }  // namespace
 
-TIPTOE_TYPE(Spinner) { t.base<Behaviour>().field("angle", &Spinner::angle); }
+TIPTOE_TYPE(Spinner) {
+    t.base<Behaviour>().field("angle", &Spinner::angle);
+}
 
 static void FrameWith10kUpdatingBehaviours(benchmark::State& state) {
     World world;
     for (int i = 0; i < 10000; ++i) world.createEntity("e")->AddComponent<Spinner>();
-    world.step(0.001f);  // first frames out of the way
+    world.step(0.001f);                       // first frames out of the way
     for (auto _ : state) world.step(0.001f);  // below the fixed step: no fixed updates
 }
 BENCHMARK(FrameWith10kUpdatingBehaviours)->Unit(benchmark::kMicrosecond);

@@ -35,14 +35,17 @@ App::~App() {
 }
 
 bool App::setUp(std::string& error) {
-    std::filesystem::path assets = options_.assets.empty() ? std::filesystem::path(TIPTOE_ASSETS_DIR) : std::filesystem::path(options_.assets);
+    std::filesystem::path assets = options_.assets.empty()
+                                       ? std::filesystem::path(TIPTOE_ASSETS_DIR)
+                                       : std::filesystem::path(options_.assets);
     if (!std::filesystem::is_directory(assets / "scenes")) {
         error = "no assets folder at " + assets.string() + " (expected scenes/ inside it)";
         return false;
     }
     Resources::setAssetsRoot(assets);
     Resources::addResourceRoot(std::filesystem::path(TIPTOE_GENERATED_DIR) / "resources");
-    if (auto e = ProjectSettings::instance().load((assets / "settings.yaml").string()); !e.empty()) {
+    if (auto e = ProjectSettings::instance().load((assets / "settings.yaml").string());
+        !e.empty()) {
         error = e;
         return false;
     }
@@ -121,7 +124,9 @@ int App::runScript() {
     std::string line;
     while (std::getline(*in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        std::cout << driver.execute(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+        std::cout << driver.execute(line).dump(-1, ' ', false,
+                                               nlohmann::json::error_handler_t::replace)
+                  << std::endl;
         if (!failure_.empty()) {
             std::fprintf(stderr, "%s\n", failure_.c_str());
             return finish(1);
@@ -149,7 +154,8 @@ int App::run() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::string first = options_.scene.empty() ? ProjectSettings::instance().startScene() : options_.scene;
+    std::string first =
+        options_.scene.empty() ? ProjectSettings::instance().startScene() : options_.scene;
     if (!world_->loadSceneNow(first, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -16,12 +16,12 @@ class AutomationDriver;
 class WindowedRun;
 
 class App {
-public:
+  public:
     explicit App(Options options);
     ~App();
     int run();
 
-private:
+  private:
     bool setUp(std::string& error);
     void frame();
     int runScript();

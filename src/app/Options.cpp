@@ -7,11 +7,13 @@ std::optional<int> Options::parse(int argc, char** argv) {
     CLI::App cli{"Tiptoe Rescue: a stealth-and-rescue game"};
     std::string window;
     cli.add_flag("--headless", headless, "run without a window, GL or sound device");
-    cli.add_option("--script", script, "read automation commands from FILE (\"-\" = standard input)");
+    cli.add_option("--script", script,
+                   "read automation commands from FILE (\"-\" = standard input)");
     cli.add_option("--scene", scene, "start in this scene instead of the start-up scene");
     cli.add_option("--data", dataDir, "keep saved progress and logs in DIR");
     cli.add_option("--seed", seed, "seed of the random source (headless default 0)");
-    cli.add_option("--dt", dt, "fixed frame time of a headless run in seconds")->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--dt", dt, "fixed frame time of a headless run in seconds")
+        ->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--frames", frames, "run N frames, then exit")->check(CLI::NonNegativeNumber);
     cli.add_option("--trace", trace, "write the run's trace as JSON lines to FILE");
     cli.add_option("--screenshot", screenshot, "save the last drawn frame to FILE at exit");
@@ -19,7 +21,8 @@ std::optional<int> Options::parse(int argc, char** argv) {
     cli.add_flag("--fullscreen", fullscreen, "start in fullscreen");
     cli.add_flag("--mute", mute, "no sound");
     cli.add_flag("--debug-keys", debugKeys, "allow developer keys");
-    cli.add_option("--assets", assets, "the assets folder (default: the one the build was made from)");
+    cli.add_option("--assets", assets,
+                   "the assets folder (default: the one the build was made from)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -28,16 +31,19 @@ std::optional<int> Options::parse(int argc, char** argv) {
     if (!window.empty()) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
-        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-            h < 64 || w > 16384 || h > 16384) {
-            std::fprintf(stderr, "--window: expected WxH such as 540x960, got \"%s\"\n", window.c_str());
+        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
+            (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            std::fprintf(stderr, "--window: expected WxH such as 540x960, got \"%s\"\n",
+                         window.c_str());
             return 2;
         }
         windowWidth = w;
         windowHeight = h;
     }
     if (!script.empty() && frames >= 0) {
-        std::fprintf(stderr, "--frames and --script do not go together: the script decides how many frames run\n");
+        std::fprintf(
+            stderr,
+            "--frames and --script do not go together: the script decides how many frames run\n");
         return 2;
     }
     return std::nullopt;

@@ -10,7 +10,7 @@ class World;
 }
 
 class WindowedRun {
-public:
+  public:
     WindowedRun();
     ~WindowedRun();
     bool open(engine::World& world, const Options& options, std::string& error);
@@ -19,7 +19,7 @@ public:
     bool closed() const { return closed_; }
     bool screenshot(const std::string& file, std::string& error);
 
-private:
+  private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
     bool closed_ = false;

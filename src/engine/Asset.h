@@ -6,12 +6,12 @@
 namespace engine {
 
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     const std::string& path() const { return path_; }
     void setPath(std::string p) { path_ = std::move(p); }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -11,13 +11,17 @@ Behaviour::~Behaviour() {
     if (World::hasCurrent()) world().stopRoutines(*this);
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return world().startRoutine(*this, std::move(routine));
+}
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
     if (handle.state()) handle.state()->stop();
 }
 
-void Behaviour::StopAllRoutines() { world().stopRoutines(*this); }
+void Behaviour::StopAllRoutines() {
+    world().stopRoutines(*this);
+}
 
 bool Behaviour::Invoke(const std::string& operation, float seconds) {
     const TypeRecord* record = typeRecord();
@@ -34,4 +38,6 @@ bool Behaviour::Invoke(const std::string& operation, float seconds) {
 
 }  // namespace engine
 
-TIPTOE_TYPE_NAMED(engine::Behaviour, "Behaviour") { t.base<engine::Component>(); }
+TIPTOE_TYPE_NAMED(engine::Behaviour, "Behaviour") {
+    t.base<engine::Component>();
+}

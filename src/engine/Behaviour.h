@@ -12,7 +12,7 @@ namespace engine {
 class Collider;
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     // The world calls only the updates a class overrides: the base versions tell
@@ -35,7 +35,7 @@ public:
 
     bool started() const { return started_; }
 
-private:
+  private:
     friend class World;
     static constexpr unsigned char kWantsUpdate = 1, kWantsFixed = 2, kWantsLate = 4;
     bool started_ = false;

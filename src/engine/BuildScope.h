@@ -10,13 +10,16 @@ namespace engine {
 class Entity;
 
 class BuildScope {
-public:
-    static BuildScope forScene(std::vector<Entity*> roots) { return BuildScope(std::move(roots), false); }
+  public:
+    static BuildScope forScene(std::vector<Entity*> roots) {
+        return BuildScope(std::move(roots), false);
+    }
     static BuildScope forTemplate(Entity* root) { return BuildScope({root}, true); }
     Entity* resolve(const std::string& path) const;
 
-private:
-    BuildScope(std::vector<Entity*> roots, bool templateScope) : roots_(std::move(roots)), template_(templateScope) {}
+  private:
+    BuildScope(std::vector<Entity*> roots, bool templateScope)
+        : roots_(std::move(roots)), template_(templateScope) {}
     std::vector<Entity*> roots_;
     bool template_;
 };

@@ -6,10 +6,18 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return entity_->transform(); }
-World& Component::world() const { return entity_->world(); }
-const std::string& Component::name() const { return entity_->name(); }
-const std::string& Component::tag() const { return entity_->tag(); }
+Transform& Component::transform() const {
+    return entity_->transform();
+}
+World& Component::world() const {
+    return entity_->world();
+}
+const std::string& Component::name() const {
+    return entity_->name();
+}
+const std::string& Component::tag() const {
+    return entity_->tag();
+}
 
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
@@ -17,7 +25,9 @@ void Component::setEnabled(bool value) {
     refreshLive();
 }
 
-const TypeRecord* Component::typeRecord() const { return TypeRegistry::instance().find(typeid(*this)); }
+const TypeRecord* Component::typeRecord() const {
+    return TypeRegistry::instance().find(typeid(*this));
+}
 
 std::string Component::typeName() const {
     const TypeRecord* r = typeRecord();

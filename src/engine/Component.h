@@ -14,7 +14,7 @@ class World;
 class TypeRecord;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
 
     Entity& entity() const { return *entity_; }
@@ -39,11 +39,11 @@ public:
     template <typename T>
     T* GetComponent() const;
 
-protected:
+  protected:
     Component() = default;
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class Entity;
     friend class World;
     // Brings the component's live state in line with its flags; calls the hooks.

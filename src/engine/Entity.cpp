@@ -4,11 +4,16 @@
 
 namespace engine {
 
-Entity::Entity(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+Entity::Entity(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this) {}
 
-Entity::~Entity() { components_.clear(); }
+Entity::~Entity() {
+    components_.clear();
+}
 
-void Entity::setLayer(int layer) { layer_ = layer < 0 ? 0 : layer > 31 ? 31 : layer; }
+void Entity::setLayer(int layer) {
+    layer_ = layer < 0 ? 0 : layer > 31 ? 31 : layer;
+}
 
 Scene* Entity::scene() const {
     const Transform* t = &transform_;
@@ -18,7 +23,8 @@ Scene* Entity::scene() const {
 
 std::string Entity::path() const {
     std::string p = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->entity().name() + "/" + p;
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        p = t->entity().name() + "/" + p;
     return p;
 }
 
@@ -48,7 +54,8 @@ void Entity::refreshActiveInHierarchy() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (world_.batching()) {
-        for (Transform* c : std::vector<Transform*>(transform_.children())) c->entity().refreshActiveInHierarchy();
+        for (Transform* c : std::vector<Transform*>(transform_.children()))
+            c->entity().refreshActiveInHierarchy();
         return;
     }
     // Hooks may change the lists, so walk copies and re-check liveness of each.
@@ -59,7 +66,8 @@ void Entity::refreshActiveInHierarchy() {
         // Deactivating the entity (not just disabling a behaviour) ends its Routines.
         if (!now) c->onHierarchyDeactivated();
     }
-    for (Transform* c : std::vector<Transform*>(transform_.children())) c->entity().refreshActiveInHierarchy();
+    for (Transform* c : std::vector<Transform*>(transform_.children()))
+        c->entity().refreshActiveInHierarchy();
 }
 
 }  // namespace engine

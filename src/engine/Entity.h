@@ -14,7 +14,7 @@ class Scene;
 class World;
 
 class Entity : public Object {
-public:
+  public:
     Entity(World& world, std::string name);
     ~Entity() override;
 
@@ -85,7 +85,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     template <typename T>

@@ -15,8 +15,8 @@ Entity* EntityTemplate::instantiate(World& world, Transform* parent) const {
 
 namespace {
 
-std::shared_ptr<Asset> loadTemplate(const std::filesystem::path& file, const std::string& resourcePath,
-                                    std::string& error) {
+std::shared_ptr<Asset> loadTemplate(const std::filesystem::path& file,
+                                    const std::string& resourcePath, std::string& error) {
     // A template that contains itself, directly or not, would never end.
     static std::set<std::string> loading;
     if (loading.count(resourcePath)) {
@@ -30,8 +30,10 @@ std::shared_ptr<Asset> loadTemplate(const std::filesystem::path& file, const std
     ParseContext ctx(shown);
     SpecParser parser(ctx);
     std::optional<EntitySpec> root;
-    if (doc->IsMap()) root = parser.parseEntity(*doc);
-    else ctx.error(*doc, "a template file holds one entity (a map with a name)");
+    if (doc->IsMap())
+        root = parser.parseEntity(*doc);
+    else
+        ctx.error(*doc, "a template file holds one entity (a map with a name)");
     loading.erase(resourcePath);
     if (root) parser.checkReferences({*root}, true);
     if (ctx.failed()) {

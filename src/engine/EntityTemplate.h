@@ -13,13 +13,13 @@ class Transform;
 class World;
 
 class EntityTemplate : public Asset {
-public:
+  public:
     explicit EntityTemplate(EntitySpec root) : root_(std::move(root)) {}
     const EntitySpec& root() const { return root_; }
     // Builds a new instance (Awake and OnEnable run before this returns).
     Entity* instantiate(World& world, Transform* parent = nullptr) const;
 
-private:
+  private:
     EntitySpec root_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Optional names of an enumeration's values for data files and the driver.
 // Specialise for an enum to let level data write `state: Patrol` instead of 0:
-//   template <> struct engine::EnumNames<E_AI_Type> { static constexpr std::array names{"Patrol", ...}; };
+//   template <> struct engine::EnumNames<E_AI_Type> { static constexpr std::array names{"Patrol",
+//   ...}; };
 namespace engine {
 
 template <typename E>

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Entity* findForDriver(World& world, const std::string& path) { return world.find(path); }
+Entity* findForDriver(World& world, const std::string& path) {
+    return world.find(path);
+}
 
 std::string componentNameOf(std::type_index t) {
     const TypeRecord* r = TypeRegistry::instance().find(t);
@@ -24,7 +26,8 @@ std::optional<float> YamlRead::number(const YAML::Node& n) {
     return v;
 }
 
-std::optional<std::vector<float>> YamlRead::numbers(const YAML::Node& n, size_t minCount, size_t maxCount) {
+std::optional<std::vector<float>> YamlRead::numbers(const YAML::Node& n, size_t minCount,
+                                                    size_t maxCount) {
     if (!n.IsSequence() || n.size() < minCount || n.size() > maxCount) return std::nullopt;
     std::vector<float> out;
     for (const auto& e : n) {
@@ -61,7 +64,8 @@ std::optional<Rgba> YamlRead::colour(const nlohmann::json& j) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return std::nullopt;
     for (auto& e : j)
         if (!e.is_number()) return std::nullopt;
-    return Rgba{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    return Rgba{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                j.size() == 4 ? j[3].get<float>() : 1.0f};
 }
 
 std::string YamlRead::describe(const YAML::Node& n) {

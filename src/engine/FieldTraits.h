@@ -3,16 +3,16 @@
 // automation driver. Supported: bool, int, float, string, Vec2, Vec3, Quat
 // (Euler degrees), Rgba, enums, references to entities and components, assets
 // and lists of any of these.
+#include <yaml-cpp/yaml.h>
+
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <yaml-cpp/yaml.h>
 
 #include "engine/Asset.h"
 #include "engine/BuildScope.h"
@@ -38,7 +38,8 @@ using ApplyFn = std::function<void(T&, const BuildScope&)>;
 // Reads plain scalars and fixed-size numeric lists.
 struct YamlRead {
     static std::optional<float> number(const YAML::Node& n);
-    static std::optional<std::vector<float>> numbers(const YAML::Node& n, size_t minCount, size_t maxCount);
+    static std::optional<std::vector<float>> numbers(const YAML::Node& n, size_t minCount,
+                                                     size_t maxCount);
     static std::optional<Rgba> colour(const YAML::Node& n);
     static std::optional<Rgba> colour(const nlohmann::json& j);
     static std::string describe(const YAML::Node& n);
@@ -129,7 +130,8 @@ struct VectorFieldTraits {
     }
     static std::optional<ApplyFn<V>> parse(const YAML::Node& n, ParseContext& ctx) {
         if (auto f = YamlRead::numbers(n, N, N)) return assign(make(*f));
-        ctx.error(n, "expected a list of " + std::to_string(N) + " numbers, found " + YamlRead::describe(n));
+        ctx.error(n, "expected a list of " + std::to_string(N) + " numbers, found " +
+                         YamlRead::describe(n));
         return std::nullopt;
     }
     static nlohmann::json toJson(const V& v) {
@@ -137,7 +139,8 @@ struct VectorFieldTraits {
         return nlohmann::json(std::vector<float>(p, p + N));
     }
     static std::string fromJson(const nlohmann::json& j, V& out, World&) {
-        if (!j.is_array() || j.size() != N) return "expected a list of " + std::to_string(N) + " numbers";
+        if (!j.is_array() || j.size() != N)
+            return "expected a list of " + std::to_string(N) + " numbers";
         std::vector<float> f;
         for (auto& e : j) {
             if (!e.is_number()) return "expected a list of " + std::to_string(N) + " numbers";
@@ -156,11 +159,14 @@ template <>
 struct FieldTraits<Quat> {
     static std::string kind() { return "euler"; }
     static std::optional<ApplyFn<Quat>> parse(const YAML::Node& n, ParseContext& ctx) {
-        if (auto f = YamlRead::numbers(n, 3, 3)) return assign(Quat::Euler((*f)[0], (*f)[1], (*f)[2]));
+        if (auto f = YamlRead::numbers(n, 3, 3))
+            return assign(Quat::Euler((*f)[0], (*f)[1], (*f)[2]));
         ctx.error(n, "expected Euler angles (a list of 3 numbers), found " + YamlRead::describe(n));
         return std::nullopt;
     }
-    static nlohmann::json toJson(const Quat& q) { return FieldTraits<Vec3>::toJson(q.eulerAngles()); }
+    static nlohmann::json toJson(const Quat& q) {
+        return FieldTraits<Vec3>::toJson(q.eulerAngles());
+    }
     static std::string fromJson(const nlohmann::json& j, Quat& out, World& w) {
         Vec3 e;
         auto err = FieldTraits<Vec3>::fromJson(j, e, w);
@@ -174,7 +180,8 @@ struct FieldTraits<Rgba> {
     static std::string kind() { return "colour"; }
     static std::optional<ApplyFn<Rgba>> parse(const YAML::Node& n, ParseContext& ctx) {
         if (auto c = YamlRead::colour(n)) return assign(*c);
-        ctx.error(n, "expected a colour ([r, g, b], [r, g, b, a] or \"#rrggbb\"), found " + YamlRead::describe(n));
+        ctx.error(n, "expected a colour ([r, g, b], [r, g, b, a] or \"#rrggbb\"), found " +
+                         YamlRead::describe(n));
         return std::nullopt;
     }
     static nlohmann::json toJson(const Rgba& c) { return {c.r, c.g, c.b, c.a}; }
@@ -205,7 +212,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             if (auto e = byName(n.Scalar())) return assign(*e);
             if (YAML::convert<int>::decode(n, v)) return assign(static_cast<E>(v));
         }
-        ctx.error(n, "expected one of the enumeration's names or a number, found " + YamlRead::describe(n));
+        ctx.error(n, "expected one of the enumeration's names or a number, found " +
+                         YamlRead::describe(n));
         return std::nullopt;
     }
     static nlohmann::json toJson(E v) {
@@ -247,9 +255,12 @@ struct FieldTraits<Ref<Entity>> {
             return std::nullopt;
         }
         ctx.requireEntity(*path, n);
-        return ApplyFn<Ref<Entity>>([p = *path](Ref<Entity>& f, const BuildScope& s) { f = s.resolve(p); });
+        return ApplyFn<Ref<Entity>>(
+            [p = *path](Ref<Entity>& f, const BuildScope& s) { f = s.resolve(p); });
     }
-    static nlohmann::json toJson(const Ref<Entity>& r) { return r ? nlohmann::json(r->path()) : nlohmann::json(); }
+    static nlohmann::json toJson(const Ref<Entity>& r) {
+        return r ? nlohmann::json(r->path()) : nlohmann::json();
+    }
     static std::string fromJson(const nlohmann::json& j, Ref<Entity>& out, World& w) {
         if (j.is_null()) {
             out = nullptr;
@@ -279,7 +290,9 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             f = e ? e->GetComponent<C>() : nullptr;
         });
     }
-    static nlohmann::json toJson(const Ref<C>& r) { return r ? nlohmann::json(r->entity().path()) : nlohmann::json(); }
+    static nlohmann::json toJson(const Ref<C>& r) {
+        return r ? nlohmann::json(r->entity().path()) : nlohmann::json();
+    }
     static std::string fromJson(const nlohmann::json& j, Ref<C>& out, World& w) {
         if (j.is_null()) {
             out = nullptr;
@@ -289,7 +302,8 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         Entity* e = findForDriver(w, j.get<std::string>());
         if (!e) return "no entity \"" + j.get<std::string>() + "\"";
         C* c = e->GetComponent<C>();
-        if (!c) return "entity \"" + j.get<std::string>() + "\" has no " + componentNameOf(typeid(C));
+        if (!c)
+            return "entity \"" + j.get<std::string>() + "\" has no " + componentNameOf(typeid(C));
         out = c;
         return {};
     }
@@ -298,7 +312,8 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 template <typename A>
 struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static std::string kind() { return "asset"; }
-    static std::optional<ApplyFn<std::shared_ptr<A>>> parse(const YAML::Node& n, ParseContext& ctx) {
+    static std::optional<ApplyFn<std::shared_ptr<A>>> parse(const YAML::Node& n,
+                                                            ParseContext& ctx) {
         if (n.IsNull()) return assign(std::shared_ptr<A>{});
         if (!n.IsScalar()) {
             ctx.error(n, "expected a resource path, found " + YamlRead::describe(n));
@@ -312,7 +327,9 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
         }
         return assign(asset);
     }
-    static nlohmann::json toJson(const std::shared_ptr<A>& a) { return a ? nlohmann::json(a->path()) : nlohmann::json(); }
+    static nlohmann::json toJson(const std::shared_ptr<A>& a) {
+        return a ? nlohmann::json(a->path()) : nlohmann::json();
+    }
     static std::string fromJson(const nlohmann::json& j, std::shared_ptr<A>& out, World&) {
         if (j.is_null()) {
             out = nullptr;
@@ -339,14 +356,17 @@ struct FieldTraits<std::vector<X>> {
         bool ok = true;
         for (const auto& e : n) {
             auto a = FieldTraits<X>::parse(e, ctx);
-            if (a) items.push_back(std::move(*a));
-            else ok = false;
+            if (a)
+                items.push_back(std::move(*a));
+            else
+                ok = false;
         }
         if (!ok) return std::nullopt;
-        return ApplyFn<std::vector<X>>([items = std::move(items)](std::vector<X>& f, const BuildScope& s) {
-            f.assign(items.size(), X{});
-            for (size_t i = 0; i < items.size(); ++i) items[i](f[i], s);
-        });
+        return ApplyFn<std::vector<X>>(
+            [items = std::move(items)](std::vector<X>& f, const BuildScope& s) {
+                f.assign(items.size(), X{});
+                for (size_t i = 0; i < items.size(); ++i) items[i](f[i], s);
+            });
     }
     static nlohmann::json toJson(const std::vector<X>& v) {
         nlohmann::json out = nlohmann::json::array();

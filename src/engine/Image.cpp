@@ -13,7 +13,8 @@ std::shared_ptr<Image> Image::fromFile(const std::string& file, std::string& err
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!data) {
-        error = "picture " + file + " could not be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        error = "picture " + file + " could not be read: " +
+                (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return nullptr;
     }
     auto img = std::make_shared<Image>(w, h);
@@ -24,10 +25,10 @@ std::shared_ptr<Image> Image::fromFile(const std::string& file, std::string& err
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
-    Resources::registerLoader<Image>({".png", ".jpg"},
-                                     [](const std::filesystem::path& file, const std::string&, std::string& error) {
-                                         return std::static_pointer_cast<Asset>(Image::fromFile(file.string(), error));
-                                     });
+    Resources::registerLoader<Image>({".png", ".jpg"}, [](const std::filesystem::path& file,
+                                                          const std::string&, std::string& error) {
+        return std::static_pointer_cast<Asset>(Image::fromFile(file.string(), error));
+    });
     return true;
 }();
 }  // namespace

@@ -12,9 +12,10 @@
 namespace engine {
 
 class Image : public Asset {
-public:
+  public:
     Image() = default;
-    Image(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height * 4, 0) {}
+    Image(int width, int height)
+        : width_(width), height_(height), pixels_(size_t(width) * height * 4, 0) {}
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -28,7 +29,7 @@ public:
     // Decodes a PNG/JPEG file; nullptr with `error` on failure.
     static std::shared_ptr<Image> fromFile(const std::string& file, std::string& error);
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
     unsigned version_ = 1;

@@ -37,6 +37,8 @@ void Input::releaseAll() {
         if (keys_[i]) queueKey(static_cast<KeyCode>(i), false);
 }
 
-Input& Input::current() { return World::current().input(); }
+Input& Input::current() {
+    return World::current().input();
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+  public:
     // Queueing (platform, driver, keyboard-as-finger).
     void queuePointer(PointerEvent e) { pendingPointer_.push_back(e); }
     void queueKey(KeyCode key, bool down) { pendingKeys_.push_back({key, down}); }
@@ -43,7 +43,7 @@ public:
     static bool GetKeyDown(KeyCode k) { return current().keyDown(k); }
     static bool GetKeyUp(KeyCode k) { return current().keyUp(k); }
 
-private:
+  private:
     static size_t idx(KeyCode k) { return static_cast<size_t>(k); }
     struct KeyEvent {
         KeyCode key;

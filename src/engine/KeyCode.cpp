@@ -7,9 +7,11 @@ namespace engine {
 
 namespace {
 constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kNames = {
-    "none", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q",
-    "r", "s", "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "up", "down", "left", "right", "space", "return", "escape", "backspace", "tab", "shift", "f11"};
+    "none",  "a",     "b",      "c",      "d",         "e",   "f",     "g",  "h",    "i",
+    "j",     "k",     "l",      "m",      "n",         "o",   "p",     "q",  "r",    "s",
+    "t",     "u",     "v",      "w",      "x",         "y",   "z",     "0",  "1",    "2",
+    "3",     "4",     "5",      "6",      "7",         "8",   "9",     "up", "down", "left",
+    "right", "space", "return", "escape", "backspace", "tab", "shift", "f11"};
 }
 
 std::optional<KeyCode> keyFromName(std::string_view name) {

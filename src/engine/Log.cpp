@@ -16,9 +16,12 @@ std::vector<Log::Entry>& Log::sinks() {
 
 const char* Log::levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -26,7 +29,10 @@ const char* Log::levelName(LogLevel level) {
 void Log::write(LogLevel level, std::string_view line) {
     std::string text(line);
     if (g_echo) {
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ",
+        std::fprintf(stderr, "%s%s\n",
+                     level == LogLevel::Info      ? ""
+                     : level == LogLevel::Warning ? "warning: "
+                                                  : "error: ",
                      text.c_str());
     }
     auto snapshot = sinks();  // a sink may add or remove sinks
@@ -44,15 +50,21 @@ void Log::removeSink(int id) {
     std::erase_if(all, [id](const Entry& e) { return e.id == id; });
 }
 
-void Log::setEchoToStderr(bool echo) { g_echo = echo; }
+void Log::setEchoToStderr(bool echo) {
+    g_echo = echo;
+}
 
 LogCapture::LogCapture() {
     id_ = Log::addSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::removeSink(id_); }
+LogCapture::~LogCapture() {
+    Log::removeSink(id_);
+}
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     int n = 0;

@@ -11,7 +11,7 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     static void info(std::string_view line) { write(LogLevel::Info, line); }
@@ -25,7 +25,7 @@ public:
     static void setEchoToStderr(bool echo);
     static const char* levelName(LogLevel level);
 
-private:
+  private:
     struct Entry {
         int id;
         Sink sink;
@@ -35,7 +35,7 @@ private:
 
 // Collects log lines for as long as it lives; tests read `lines`.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -45,7 +45,7 @@ public:
     bool contains(std::string_view text) const;
     int count(std::string_view text) const;
 
-private:
+  private:
     int id_;
 };
 

@@ -18,7 +18,8 @@ void ParseContext::errorAtLine(int line, const std::string& what) {
 }
 
 void ParseContext::requireEntity(const std::string& path, const YAML::Node& at,
-                                 std::optional<std::type_index> component, std::string componentName) {
+                                 std::optional<std::type_index> component,
+                                 std::string componentName) {
     int line = lineOf(at);
     refChecks_.push_back({path, line ? line : fallbackLine_, component, std::move(componentName)});
 }

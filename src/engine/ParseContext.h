@@ -1,17 +1,17 @@
 #pragma once
 // State of parsing one data file: its name for messages, the errors found, and
 // the references to check once the whole file has been read.
+#include <yaml-cpp/yaml.h>
+
 #include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 namespace engine {
 
 class ParseContext {
-public:
+  public:
     explicit ParseContext(std::string file) : file_(std::move(file)) {}
 
     const std::string& file() const { return file_; }
@@ -36,10 +36,11 @@ public:
         std::string componentName;
     };
     void requireEntity(const std::string& path, const YAML::Node& at,
-                       std::optional<std::type_index> component = std::nullopt, std::string componentName = {});
+                       std::optional<std::type_index> component = std::nullopt,
+                       std::string componentName = {});
     const std::vector<RefCheck>& refChecks() const { return refChecks_; }
 
-private:
+  private:
     std::string file_;
     std::vector<std::string> errors_;
     std::vector<RefCheck> refChecks_;

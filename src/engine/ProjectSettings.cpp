@@ -38,7 +38,8 @@ std::string ProjectSettings::load(const std::string& file) {
                 layers_[l.second.Scalar()] = n;
             }
         } else if (key == "fixedStep" && v.IsScalar()) {
-            if (!YAML::convert<float>::decode(v, fixedStep_) || fixedStep_ <= 0) ctx.error(v, "fixedStep must be a positive number");
+            if (!YAML::convert<float>::decode(v, fixedStep_) || fixedStep_ <= 0)
+                ctx.error(v, "fixedStep must be a positive number");
         } else if (key == "startScene" && v.IsScalar()) {
             startScene_ = v.Scalar();
         } else {
@@ -63,8 +64,10 @@ std::string ProjectSettings::layerName(int layer) const {
 unsigned ProjectSettings::layerMask(std::initializer_list<const char*> names) const {
     unsigned mask = 0;
     for (const char* n : names) {
-        if (auto l = layer(n)) mask |= 1u << *l;
-        else Log::error(std::string("unknown layer name \"") + n + "\"");
+        if (auto l = layer(n))
+            mask |= 1u << *l;
+        else
+            Log::error(std::string("unknown layer name \"") + n + "\"");
     }
     return mask;
 }

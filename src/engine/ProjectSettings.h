@@ -9,7 +9,7 @@
 namespace engine {
 
 class ProjectSettings {
-public:
+  public:
     static ProjectSettings& instance();
     // Reads the file; returns an error text ("file:line: ...") or empty.
     std::string load(const std::string& file);
@@ -22,7 +22,7 @@ public:
     float fixedStep() const { return fixedStep_; }
     const std::string& startScene() const { return startScene_; }
 
-private:
+  private:
     std::set<std::string> tags_{"Untagged"};
     std::map<std::string, int> layers_{{"Default", 0}};
     float fixedStep_ = 0.02f;

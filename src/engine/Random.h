@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void seed(std::uint32_t s) { engine().seed(s); }
     // Float in [min, max].
     static float Range(float min, float max) {
@@ -20,7 +20,7 @@ public:
     }
     static float value() { return Range(0.0f, 1.0f); }
 
-private:
+  private:
     static std::mt19937& engine() {
         static std::mt19937 e(0);
         return e;

@@ -14,8 +14,12 @@ void Resources::setAssetsRoot(const std::filesystem::path& root) {
     g_assetsRoot = root;
     g_cache.clear();
 }
-const std::filesystem::path& Resources::assetsRoot() { return g_assetsRoot; }
-void Resources::addResourceRoot(const std::filesystem::path& root) { g_extraRoots.push_back(root); }
+const std::filesystem::path& Resources::assetsRoot() {
+    return g_assetsRoot;
+}
+void Resources::addResourceRoot(const std::filesystem::path& root) {
+    g_extraRoots.push_back(root);
+}
 
 std::vector<std::filesystem::path> Resources::resourceRoots() {
     std::vector<std::filesystem::path> roots{g_assetsRoot / "resources"};
@@ -31,11 +35,13 @@ std::map<std::type_index, Resources::LoaderEntry>& Resources::loaders() {
 std::string Resources::checkPath(const std::string& path) {
     if (path.empty()) return "empty resource path";
     if (path.front() == '/' || path.front() == '\\' || (path.size() > 1 && path[1] == ':'))
-        return "resource path \"" + path + "\" is absolute; resource paths stay inside the assets folder";
+        return "resource path \"" + path +
+               "\" is absolute; resource paths stay inside the assets folder";
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find_first_of("/\\", start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == "..") return "resource path \"" + path + "\" leaves the assets folder (\"..\")";
         if (part.empty() || part == ".") return "resource path \"" + path + "\" has an empty part";
         if (slash == std::string::npos) break;
@@ -56,7 +62,8 @@ std::optional<std::filesystem::path> Resources::locate(const std::string& path,
     return std::nullopt;
 }
 
-std::shared_ptr<Asset> Resources::loadAny(std::type_index type, const std::string& path, std::string& error) {
+std::shared_ptr<Asset> Resources::loadAny(std::type_index type, const std::string& path,
+                                          std::string& error) {
     error = checkPath(path);
     if (!error.empty()) return nullptr;
     auto key = std::make_pair(type, path);
@@ -81,6 +88,8 @@ std::shared_ptr<Asset> Resources::loadAny(std::type_index type, const std::strin
     return asset;
 }
 
-void Resources::clearCache() { g_cache.clear(); }
+void Resources::clearCache() {
+    g_cache.clear();
+}
 
 }  // namespace engine

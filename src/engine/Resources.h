@@ -17,9 +17,9 @@
 namespace engine {
 
 class Resources {
-public:
-    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
-                                                         const std::string& resourcePath, std::string& error)>;
+  public:
+    using Loader = std::function<std::shared_ptr<Asset>(
+        const std::filesystem::path& file, const std::string& resourcePath, std::string& error)>;
 
     // The assets folder (holding scenes/, resources/ and settings.yaml) and extra
     // resource folders searched after it.
@@ -44,7 +44,8 @@ public:
         if (error) *error = err;
         return t;
     }
-    static std::shared_ptr<Asset> loadAny(std::type_index type, const std::string& path, std::string& error);
+    static std::shared_ptr<Asset> loadAny(std::type_index type, const std::string& path,
+                                          std::string& error);
 
     // Checks a resource path: relative, no "..", no empty parts. Error text or empty.
     static std::string checkPath(const std::string& path);
@@ -53,7 +54,7 @@ public:
                                                        const std::vector<std::string>& extensions);
     static void clearCache();
 
-private:
+  private:
     struct LoaderEntry {
         std::vector<std::string> extensions;
         Loader load;

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-bool RoutineHandle::running() const { return state_ && !state_->finished; }
+bool RoutineHandle::running() const {
+    return state_ && !state_->finished;
+}
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {

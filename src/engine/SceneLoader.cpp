@@ -29,11 +29,13 @@ std::map<std::string, CachedScene>& cache() {
 }
 }  // namespace
 
-void SceneLoader::clearCache() { cache().clear(); }
+void SceneLoader::clearCache() {
+    cache().clear();
+}
 
 bool SceneLoader::validName(const std::string& name) {
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != ".." &&
-           name.find('\0') == std::string::npos;
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
+           name != ".." && name.find('\0') == std::string::npos;
 }
 
 std::filesystem::path SceneLoader::fileOf(const std::string& name) {
@@ -45,12 +47,14 @@ bool SceneLoader::exists(const std::string& name) {
     return validName(name) && std::filesystem::is_regular_file(fileOf(name), ec);
 }
 
-std::shared_ptr<const std::vector<EntitySpec>> SceneLoader::parseCached(const std::string& name, std::string& error) {
+std::shared_ptr<const std::vector<EntitySpec>> SceneLoader::parseCached(const std::string& name,
+                                                                        std::string& error) {
     std::error_code ec;
     auto file = fileOf(name);
     auto modified = std::filesystem::last_write_time(file, ec);
     auto size = std::filesystem::file_size(file, ec);
-    if (auto it = cache().find(name); !ec && it != cache().end() && it->second.modified == modified && it->second.size == size)
+    if (auto it = cache().find(name);
+        !ec && it != cache().end() && it->second.modified == modified && it->second.size == size)
         return it->second.specs;
     auto specs = parse(name, error);
     if (!specs) return nullptr;
@@ -59,7 +63,8 @@ std::shared_ptr<const std::vector<EntitySpec>> SceneLoader::parseCached(const st
     return shared;
 }
 
-std::optional<std::vector<EntitySpec>> SceneLoader::parse(const std::string& name, std::string& error) {
+std::optional<std::vector<EntitySpec>> SceneLoader::parse(const std::string& name,
+                                                          std::string& error) {
     if (!exists(name)) {
         error = "no scene \"" + name + "\"";
         return std::nullopt;
@@ -74,12 +79,15 @@ std::optional<std::vector<EntitySpec>> SceneLoader::parse(const std::string& nam
     } else {
         for (const auto& kv : *doc) {
             const std::string key = kv.first.Scalar();
-            if (key != "entities" && key != "settings") ctx.error(kv.first, "unknown scene key \"" + key + "\"");
+            if (key != "entities" && key != "settings")
+                ctx.error(kv.first, "unknown scene key \"" + key + "\"");
         }
         SpecParser parser(ctx);
         if ((*doc)["entities"]) roots = parser.parseList((*doc)["entities"]);
         if (!ctx.failed()) parser.checkReferences(roots, false);
-        if (!ctx.failed()) settingsByScene()[name] = (*doc)["settings"] ? YAML::Clone((*doc)["settings"]) : YAML::Node();
+        if (!ctx.failed())
+            settingsByScene()[name] =
+                (*doc)["settings"] ? YAML::Clone((*doc)["settings"]) : YAML::Node();
     }
     if (ctx.failed()) {
         error = ctx.firstError();

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-
 struct PendingApplier {
     template <typename P>
     static void run(const std::vector<P>& pending, const BuildScope& scope) {
@@ -31,14 +30,16 @@ Component* SpecBuilder::componentFor(Entity& e, const TypeRecord& record) {
     return e.attach(record.create());
 }
 
-Entity* SpecBuilder::buildTree(World& world, const EntitySpec& spec, Transform* parent, std::vector<Pending>& pending) {
+Entity* SpecBuilder::buildTree(World& world, const EntitySpec& spec, Transform* parent,
+                               std::vector<Pending>& pending) {
     Entity* e;
     if (spec.instanceOf) {
         e = buildInstance(world, *spec.instanceOf, parent);
         for (auto& o : spec.overrides) {
             Transform* t = o.childPath.empty() ? &e->transform() : e->transform().find(o.childPath);
             if (!t) continue;  // checked while parsing
-            pending.push_back({componentFor(t->entity(), *o.component.record), &o.component.values});
+            pending.push_back(
+                {componentFor(t->entity(), *o.component.record), &o.component.values});
         }
     } else {
         e = world.createEntity(spec.name, parent);

@@ -13,16 +13,17 @@ class Transform;
 class World;
 
 class SpecBuilder {
-public:
+  public:
     static std::vector<Entity*> buildScene(World& world, const std::vector<EntitySpec>& roots);
     static Entity* instantiate(World& world, const EntityTemplate& tmpl, Transform* parent);
 
-private:
+  private:
     struct Pending {
         Component* component;
         const std::vector<ValueSpec>* values;
     };
-    static Entity* buildTree(World& world, const EntitySpec& spec, Transform* parent, std::vector<Pending>& pending);
+    static Entity* buildTree(World& world, const EntitySpec& spec, Transform* parent,
+                             std::vector<Pending>& pending);
     static Entity* buildInstance(World& world, const EntityTemplate& tmpl, Transform* parent);
     static void applyHeader(const EntitySpec& spec, Entity& e);
     static Component* componentFor(Entity& e, const TypeRecord& record);

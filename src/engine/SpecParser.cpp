@@ -9,8 +9,9 @@
 namespace engine {
 
 namespace {
-const std::set<std::string> kEntityKeys = {"name", "tag", "layer", "active", "position", "euler",
-                                           "scale", "components", "children", "template", "overrides"};
+const std::set<std::string> kEntityKeys = {"name",     "tag",      "layer",    "active",
+                                           "position", "euler",    "scale",    "components",
+                                           "children", "template", "overrides"};
 
 const EntitySpec* findChild(const EntitySpec& parent, const std::string& name);
 
@@ -33,7 +34,8 @@ const EntitySpec* descend(const EntitySpec* at, const std::string& path) {
     size_t start = 0;
     while (at && start < path.size()) {
         size_t slash = path.find('/', start);
-        at = findChild(*at, path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        at = findChild(*at, path.substr(start, slash == std::string::npos ? std::string::npos
+                                                                          : slash - start));
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
@@ -41,7 +43,8 @@ const EntitySpec* descend(const EntitySpec* at, const std::string& path) {
 }
 }  // namespace
 
-const EntitySpec* SpecParser::find(const std::vector<EntitySpec>& roots, const std::string& path, bool templateScope) {
+const EntitySpec* SpecParser::find(const std::vector<EntitySpec>& roots, const std::string& path,
+                                   bool templateScope) {
     if (templateScope) {
         if (roots.empty()) return nullptr;
         if (path == "." || path.empty()) return &roots.front();
@@ -50,7 +53,8 @@ const EntitySpec* SpecParser::find(const std::vector<EntitySpec>& roots, const s
     auto slash = path.find('/');
     std::string first = path.substr(0, slash);
     for (auto& r : roots)
-        if (r.name == first) return slash == std::string::npos ? &r : descend(&r, path.substr(slash + 1));
+        if (r.name == first)
+            return slash == std::string::npos ? &r : descend(&r, path.substr(slash + 1));
     return nullptr;
 }
 
@@ -90,7 +94,8 @@ std::optional<EntitySpec> SpecParser::parseEntity(const YAML::Node& node) {
     if (node["template"]) {
         std::string err;
         const YAML::Node& t = node["template"];
-        spec.instanceOf = t.IsScalar() ? Resources::load<EntityTemplate>(t.Scalar(), &err) : nullptr;
+        spec.instanceOf =
+            t.IsScalar() ? Resources::load<EntityTemplate>(t.Scalar(), &err) : nullptr;
         if (!spec.instanceOf) {
             ctx_.error(t, t.IsScalar() ? err : "expected a template path");
             return std::nullopt;
@@ -98,34 +103,46 @@ std::optional<EntitySpec> SpecParser::parseEntity(const YAML::Node& node) {
         spec.name = spec.instanceOf->root().name;
     }
     if (const YAML::Node& n = node["name"]) {
-        if (n.IsScalar()) spec.name = n.Scalar();
-        else ok = (ctx_.error(n, "expected a name"), false);
+        if (n.IsScalar())
+            spec.name = n.Scalar();
+        else
+            ok = (ctx_.error(n, "expected a name"), false);
     } else if (!spec.instanceOf) {
         ctx_.error(node, "entity without a name");
         ok = false;
     }
     if (const YAML::Node& n = node["tag"]) {
-        if (!n.IsScalar()) ok = (ctx_.error(n, "expected a tag"), false);
+        if (!n.IsScalar())
+            ok = (ctx_.error(n, "expected a tag"), false);
         else if (!ProjectSettings::instance().hasTag(n.Scalar()))
-            ok = (ctx_.error(n, "unknown tag \"" + n.Scalar() + "\" (not in settings.yaml)"), false);
-        else spec.tag = n.Scalar();
+            ok =
+                (ctx_.error(n, "unknown tag \"" + n.Scalar() + "\" (not in settings.yaml)"), false);
+        else
+            spec.tag = n.Scalar();
     }
     if (const YAML::Node& n = node["layer"]) {
         int l = 0;
-        if (n.IsScalar() && YAML::convert<int>::decode(n, l) && l >= 0 && l <= 31) spec.layer = l;
-        else if (n.IsScalar() && ProjectSettings::instance().layer(n.Scalar())) spec.layer = *ProjectSettings::instance().layer(n.Scalar());
-        else ok = (ctx_.error(n, "unknown layer " + YamlRead::describe(n)), false);
+        if (n.IsScalar() && YAML::convert<int>::decode(n, l) && l >= 0 && l <= 31)
+            spec.layer = l;
+        else if (n.IsScalar() && ProjectSettings::instance().layer(n.Scalar()))
+            spec.layer = *ProjectSettings::instance().layer(n.Scalar());
+        else
+            ok = (ctx_.error(n, "unknown layer " + YamlRead::describe(n)), false);
     }
     if (const YAML::Node& n = node["active"]) {
         bool b;
-        if (n.IsScalar() && YAML::convert<bool>::decode(n, b)) spec.active = b;
-        else ok = (ctx_.error(n, "expected true or false for active"), false);
+        if (n.IsScalar() && YAML::convert<bool>::decode(n, b))
+            spec.active = b;
+        else
+            ok = (ctx_.error(n, "expected true or false for active"), false);
     }
     ok = parseTransform(node, spec) && ok;
     if (const YAML::Node& n = node["components"]) ok = parseComponents(n, spec.components) && ok;
     if (const YAML::Node& n = node["overrides"]) {
-        if (!spec.instanceOf) ok = (ctx_.error(n, "overrides need a template"), false);
-        else ok = parseOverrides(n, spec) && ok;
+        if (!spec.instanceOf)
+            ok = (ctx_.error(n, "overrides need a template"), false);
+        else
+            ok = parseOverrides(n, spec) && ok;
     }
     if (const YAML::Node& n = node["children"]) {
         auto before = ctx_.errors().size();
@@ -140,8 +157,12 @@ bool SpecParser::parseTransform(const YAML::Node& node, EntitySpec& spec) {
     bool ok = true;
     auto vec = [&](const char* key, std::optional<Vec3>& out) {
         if (const YAML::Node& n = node[key]) {
-            if (auto f = YamlRead::numbers(n, 3, 3)) out = Vec3{(*f)[0], (*f)[1], (*f)[2]};
-            else ok = (ctx_.error(n, std::string("expected a list of 3 numbers for ") + key + ", found " + YamlRead::describe(n)), false);
+            if (auto f = YamlRead::numbers(n, 3, 3))
+                out = Vec3{(*f)[0], (*f)[1], (*f)[2]};
+            else
+                ok = (ctx_.error(n, std::string("expected a list of 3 numbers for ") + key +
+                                        ", found " + YamlRead::describe(n)),
+                      false);
         }
     };
     vec("position", spec.position);
@@ -171,14 +192,18 @@ bool SpecParser::parseComponents(const YAML::Node& list, std::vector<ComponentSp
             ok = false;
             continue;
         }
-        if (auto spec = parseComponentFields(*record, c, type, true)) out.push_back(std::move(*spec));
-        else ok = false;
+        if (auto spec = parseComponentFields(*record, c, type, true))
+            out.push_back(std::move(*spec));
+        else
+            ok = false;
     }
     return ok;
 }
 
-std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& record, const YAML::Node& map,
-                                                              const YAML::Node& at, bool skipTypeKey) {
+std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& record,
+                                                              const YAML::Node& map,
+                                                              const YAML::Node& at,
+                                                              bool skipTypeKey) {
     ComponentSpec spec;
     spec.record = &record;
     spec.line = ParseContext::lineOf(at);
@@ -199,7 +224,8 @@ std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& 
         auto before = ctx_.errors().size();
         auto apply = field->parse(kv.second, ctx_);
         if (!apply) {
-            if (ctx_.errors().size() == before) ctx_.error(kv.second, "bad value for " + record.name() + "." + key);
+            if (ctx_.errors().size() == before)
+                ctx_.error(kv.second, "bad value for " + record.name() + "." + key);
             // Name the field in the message that the value parser wrote.
             ctx_.annotateSince(before, " (field " + record.name() + "." + key + ")");
             ok = false;
@@ -225,7 +251,8 @@ bool SpecParser::parseOverrides(const YAML::Node& map, EntitySpec& spec) {
         std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
         const TypeRecord* record = TypeRegistry::instance().find(typeName);
         if (!record || !record->creatable()) {
-            ctx_.error(kv.first, "unknown component \"" + typeName + "\" in override \"" + key + "\"");
+            ctx_.error(kv.first,
+                       "unknown component \"" + typeName + "\" in override \"" + key + "\"");
             ok = false;
             continue;
         }
@@ -237,7 +264,8 @@ bool SpecParser::parseOverrides(const YAML::Node& map, EntitySpec& spec) {
         }
         if (auto c = parseComponentFields(*record, kv.second, kv.first, false))
             spec.overrides.push_back({childPath, std::move(*c)});
-        else ok = false;
+        else
+            ok = false;
     }
     return ok;
 }
@@ -246,9 +274,11 @@ void SpecParser::checkReferences(const std::vector<EntitySpec>& roots, bool temp
     for (auto& check : ctx_.refChecks()) {
         const EntitySpec* target = find(roots, check.path, templateScope);
         if (!target) {
-            ctx_.errorAtLine(check.line, "reference to nothing: no entity \"" + check.path + "\" in this file");
+            ctx_.errorAtLine(check.line,
+                             "reference to nothing: no entity \"" + check.path + "\" in this file");
         } else if (check.component && !hasComponent(*target, *check.component)) {
-            ctx_.errorAtLine(check.line, "entity \"" + check.path + "\" has no " + check.componentName);
+            ctx_.errorAtLine(check.line,
+                             "entity \"" + check.path + "\" has no " + check.componentName);
         }
     }
 }

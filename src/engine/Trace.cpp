@@ -20,7 +20,9 @@ void Trace::record(const std::string& kind, nlohmann::json fields) {
     g_recording = true;
     nlohmann::json line = {{"frame", Time::frameCount}, {"time", Time::time}, {"kind", kind}};
     if (fields.is_object()) line.update(fields);
-    if (g_file) *g_file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+    if (g_file)
+        *g_file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+                << std::flush;
     auto listeners = g_listeners;
     for (auto& [id, l] : listeners) l(line);
     g_recording = false;
@@ -36,7 +38,9 @@ bool Trace::open(const std::string& file, std::string& error) {
     return true;
 }
 
-void Trace::close() { g_file.reset(); }
+void Trace::close() {
+    g_file.reset();
+}
 
 int Trace::addListener(Listener l) {
     int id = g_nextId++;
@@ -44,6 +48,8 @@ int Trace::addListener(Listener l) {
     return id;
 }
 
-void Trace::removeListener(int id) { g_listeners.erase(id); }
+void Trace::removeListener(int id) {
+    g_listeners.erase(id);
+}
 
 }  // namespace engine

@@ -4,14 +4,13 @@
 // Services call Trace::record; nothing is written until a trace file is opened,
 // but listeners (the automation driver, tests) see every record.
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 
 class Trace {
-public:
+  public:
     using Listener = std::function<void(const nlohmann::json&)>;
 
     // kind: "log", "panel", "scene", "analytics", "sound", ...; fields are merged in.

@@ -26,7 +26,8 @@ void Transform::setPosition(Vec3 p) {
 }
 
 void Transform::setRotation(Quat q) {
-    localRotation_ = parent_ ? (Quat::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+    localRotation_ =
+        parent_ ? (Quat::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
 }
 
 void Transform::lookAt(Vec3 worldPoint, Vec3 upDir) {

@@ -13,7 +13,7 @@ namespace engine {
 class Entity;
 
 class Transform {
-public:
+  public:
     explicit Transform(Entity& owner) : entity_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -42,7 +42,9 @@ public:
     Vec3 up() const { return rotation() * Vec3::up(); }
     void lookAt(Vec3 worldPoint, Vec3 up = Vec3::up());
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
-    void rotate(Vec3 localEulerDelta) { localRotation_ = (localRotation_ * Quat::Euler(localEulerDelta)).normalized(); }
+    void rotate(Vec3 localEulerDelta) {
+        localRotation_ = (localRotation_ * Quat::Euler(localEulerDelta)).normalized();
+    }
 
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
@@ -62,7 +64,7 @@ public:
     int siblingIndex() const;
     void setSiblingIndex(int index);
 
-private:
+  private:
     friend class World;
     Entity& entity_;
     Vec3 localPosition_{};

@@ -2,16 +2,16 @@
 // The type record of a component class: its name, how to make one, its data
 // fields (read and written by the data loader and the automation driver) and its
 // named operations (delayed calls, button bindings, animation events).
+#include <yaml-cpp/yaml.h>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <yaml-cpp/yaml.h>
 
 #include "engine/Component.h"
 
@@ -22,7 +22,7 @@ class ParseContext;
 class BuildScope;
 
 class TypeRecord {
-public:
+  public:
     using Operation = std::function<void(Component&)>;
     // A parsed field value, applied when the entity is built.
     using Apply = std::function<void(Component&, const BuildScope&)>;
@@ -57,7 +57,7 @@ public:
     void addField(Field f) { fields_.push_back(std::move(f)); }
     void addOperation(const std::string& name, Operation op) { operations_[name] = std::move(op); }
 
-private:
+  private:
     std::string name_;
     std::type_index type_;
     std::optional<std::type_index> baseType_;

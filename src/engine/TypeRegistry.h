@@ -2,7 +2,8 @@
 // Every component class registers its type record here at program start, with
 // TIPTOE_TYPE in its .cpp file:
 //
-//   TIPTOE_TYPE(Gold) { t.base<engine::Behaviour>().field("value", &Gold::value).op("Collect", &Gold::Collect); }
+//   TIPTOE_TYPE(Gold) { t.base<engine::Behaviour>().field("value", &Gold::value).op("Collect",
+//   &Gold::Collect); }
 #include <map>
 #include <memory>
 #include <string>
@@ -16,21 +17,21 @@
 namespace engine {
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& instance();
     const TypeRecord* find(std::type_index type) const;
     const TypeRecord* find(const std::string& name) const;
     TypeRecord& add(const std::string& name, std::type_index type);
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<TypeRecord>> byName_;
     std::unordered_map<std::type_index, TypeRecord*> byType_;
 };
 
 template <typename T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeRecord& r) : record_(r) {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             record_.setFactory([] { return std::unique_ptr<Component>(std::make_unique<T>()); });
@@ -48,14 +49,18 @@ public:
         TypeRecord::Field f;
         f.name = name;
         f.kind = FieldTraits<F>::kind();
-        f.parse = [member](const YAML::Node& node, ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+        f.parse = [member](const YAML::Node& node,
+                           ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
             auto apply = FieldTraits<F>::parse(node, ctx);
             if (!apply) return std::nullopt;
-            return TypeRecord::Apply([member, a = std::move(*apply)](Component& c, const BuildScope& scope) {
-                a(static_cast<T&>(c).*member, scope);
-            });
+            return TypeRecord::Apply(
+                [member, a = std::move(*apply)](Component& c, const BuildScope& scope) {
+                    a(static_cast<T&>(c).*member, scope);
+                });
         };
-        f.get = [member](const Component& c) { return FieldTraits<F>::toJson(static_cast<const T&>(c).*member); };
+        f.get = [member](const Component& c) {
+            return FieldTraits<F>::toJson(static_cast<const T&>(c).*member);
+        };
         f.set = [member](Component& c, const nlohmann::json& j, World& w) {
             return FieldTraits<F>::fromJson(j, static_cast<T&>(c).*member, w);
         };
@@ -69,16 +74,20 @@ public:
         TypeRecord::Field f;
         f.name = name;
         f.kind = FieldTraits<F>::kind();
-        f.parse = [setter](const YAML::Node& node, ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+        f.parse = [setter](const YAML::Node& node,
+                           ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
             auto apply = FieldTraits<F>::parse(node, ctx);
             if (!apply) return std::nullopt;
-            return TypeRecord::Apply([setter, a = std::move(*apply)](Component& c, const BuildScope& scope) {
-                F value{};
-                a(value, scope);
-                (static_cast<T&>(c).*setter)(value);
-            });
+            return TypeRecord::Apply(
+                [setter, a = std::move(*apply)](Component& c, const BuildScope& scope) {
+                    F value{};
+                    a(value, scope);
+                    (static_cast<T&>(c).*setter)(value);
+                });
         };
-        f.get = [getter](const Component& c) { return FieldTraits<F>::toJson((static_cast<const T&>(c).*getter)()); };
+        f.get = [getter](const Component& c) {
+            return FieldTraits<F>::toJson((static_cast<const T&>(c).*getter)());
+        };
         f.set = [setter](Component& c, const nlohmann::json& j, World& w) {
             F value{};
             std::string err = FieldTraits<F>::fromJson(j, value, w);
@@ -94,7 +103,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeRecord& record_;
 };
 
@@ -107,12 +116,13 @@ TypeBuilder<T> registerType(const std::string& name) {
 
 #define TIPTOE_TYPE_CAT2(a, b) a##b
 #define TIPTOE_TYPE_CAT(a, b) TIPTOE_TYPE_CAT2(a, b)
-#define TIPTOE_TYPE_NAMED(Type, Name)                                                       \
+#define TIPTOE_TYPE_NAMED(Type, Name)                                                        \
     static void TIPTOE_TYPE_CAT(tiptoeDescribe_, __LINE__)(::engine::TypeBuilder<Type> & t); \
-    [[maybe_unused]] static const bool TIPTOE_TYPE_CAT(tiptoeRegistered_, __LINE__) = [] {  \
-        auto builder = ::engine::registerType<Type>(Name);                                  \
-        TIPTOE_TYPE_CAT(tiptoeDescribe_, __LINE__)(builder);                                \
-        return true;                                                                        \
-    }();                                                                                    \
-    static void TIPTOE_TYPE_CAT(tiptoeDescribe_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+    [[maybe_unused]] static const bool TIPTOE_TYPE_CAT(tiptoeRegistered_, __LINE__) = [] {   \
+        auto builder = ::engine::registerType<Type>(Name);                                   \
+        TIPTOE_TYPE_CAT(tiptoeDescribe_, __LINE__)(builder);                                 \
+        return true;                                                                         \
+    }();                                                                                     \
+    static void TIPTOE_TYPE_CAT(tiptoeDescribe_,                                             \
+                                __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
 #define TIPTOE_TYPE(Type) TIPTOE_TYPE_NAMED(Type, #Type)

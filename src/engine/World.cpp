@@ -32,8 +32,12 @@ World::~World() {
     g_current = previous_;
 }
 
-World& World::current() { return *g_current; }
-bool World::hasCurrent() { return g_current != nullptr; }
+World& World::current() {
+    return *g_current;
+}
+bool World::hasCurrent() {
+    return g_current != nullptr;
+}
 
 Scene& World::newScene(const std::string& name, bool persistent) {
     scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++, persistent));
@@ -77,7 +81,8 @@ void World::awakeTree(Entity& root) {
     std::vector<Component*> comps;
     for (auto& c : root.components()) comps.push_back(c.get());
     for (Component* c : comps) c->refreshLive();
-    for (Transform* child : std::vector<Transform*>(root.transform().children())) awakeTree(child->entity());
+    for (Transform* child : std::vector<Transform*>(root.transform().children()))
+        awakeTree(child->entity());
 }
 
 void World::destroy(Entity* entity) {
@@ -175,7 +180,8 @@ Entity* World::find(const std::string& path) const {
 std::vector<Entity*> World::findAllWithTag(const std::string& tag) const {
     std::vector<Entity*> out;
     for (auto& e : entities_)
-        if (e->tag() == tag && e->activeInHierarchy() && !e->destroyRequested_) out.push_back(e.get());
+        if (e->tag() == tag && e->activeInHierarchy() && !e->destroyRequested_)
+            out.push_back(e.get());
     return out;
 }
 
@@ -305,10 +311,18 @@ void World::runRoutines() {
         }
         bool ready = false;
         switch (r->wait) {
-            case RoutineWait::None: ready = true; break;
-            case RoutineWait::Seconds: ready = Time::time + kTimeEpsilon >= r->wakeTime; break;
-            case RoutineWait::Frame: ready = Time::frameCount >= r->wakeFrame; break;
-            case RoutineWait::Other: ready = !r->waitingOn || r->waitingOn->finished; break;
+            case RoutineWait::None:
+                ready = true;
+                break;
+            case RoutineWait::Seconds:
+                ready = Time::time + kTimeEpsilon >= r->wakeTime;
+                break;
+            case RoutineWait::Frame:
+                ready = Time::frameCount >= r->wakeFrame;
+                break;
+            case RoutineWait::Other:
+                ready = !r->waitingOn || r->waitingOn->finished;
+                break;
         }
         if (ready) r->resume();
     }
@@ -317,7 +331,9 @@ void World::runRoutines() {
 
 // ---------------------------------------------------------------- the frame
 
-double World::time() const { return Time::time; }
+double World::time() const {
+    return Time::time;
+}
 
 void World::runFixedSteps(float dt) {
     fixedAccumulator_ += std::min(dt, Time::maximumDeltaTime);
@@ -336,7 +352,7 @@ void World::runFixedSteps(float dt) {
 template <typename Call>
 void World::runUpdates(std::vector<Behaviour*>& list, unsigned char wants, Call call) {
     const size_t n = list.size();  // behaviours made during the pass wait for the next frame
-    constexpr size_t kAhead = 8;  // behaviours are scattered in memory: fetch ahead
+    constexpr size_t kAhead = 8;   // behaviours are scattered in memory: fetch ahead
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
         Behaviour* b = list[i];
@@ -386,13 +402,16 @@ void World::compactLists() {
     if (!listsDirty_) return;
     listsDirty_ = false;
     std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+    for (size_t i = 0; i < components_.size(); ++i)
+        components_[i]->worldIndex_ = static_cast<int>(i);
     auto gone = [](const Behaviour* b) { return !b || b->destroyRequested_; };
-    for (auto* list : {&pendingStarts_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) std::erase_if(*list, gone);
+    for (auto* list : {&pendingStarts_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+        std::erase_if(*list, gone);
     // Free destroyed entities; components on live entities that were destroyed alone.
     for (auto& e : entities_) {
         if (e->destroyRequested_) continue;
-        std::erase_if(e->components_, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+        std::erase_if(e->components_,
+                      [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
     }
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->destroyRequested_; });
 }
@@ -419,7 +438,8 @@ void World::endOfFrame() {
             op->isDone = true;
         }
     }
-    std::erase_if(asyncLoads_, [](const std::shared_ptr<AsyncSceneLoad>& op) { return op->isDone; });
+    std::erase_if(asyncLoads_,
+                  [](const std::shared_ptr<AsyncSceneLoad>& op) { return op->isDone; });
 
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);

@@ -32,7 +32,7 @@ using SceneSource = std::function<SceneBuilder(const std::string& name, std::str
 using SceneExists = std::function<bool(const std::string& name)>;
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -88,7 +88,9 @@ public:
     // Loads a scene now, outside the frame (program start, tests). False on failure.
     bool loadSceneNow(const std::string& name, std::string* error = nullptr);
     // Called after each scene switch with the new scene.
-    void onSceneLoaded(std::function<void(Scene&)> callback) { sceneLoadedCallbacks_.push_back(std::move(callback)); }
+    void onSceneLoaded(std::function<void(Scene&)> callback) {
+        sceneLoadedCallbacks_.push_back(std::move(callback));
+    }
     // Called with the message when a requested scene cannot be loaded.
     void onSceneLoadFailed(std::function<void(const std::string&)> callback) {
         sceneFailedCallbacks_.push_back(std::move(callback));
@@ -127,7 +129,7 @@ public:
     void scheduleCall(Behaviour& owner, std::function<void(Component&)> op, float seconds);
     size_t routineCount() const { return routines_.size(); }
 
-private:
+  private:
     friend class Entity;
     friend class Component;
     void registerComponent(Component& c);

@@ -12,16 +12,16 @@ class Scene;
 class World;
 
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void onPointerEvents(const std::vector<PointerEvent>&) {}  // step 1
-    virtual void onPhysicsStep(float /*fixedDt*/) {}                    // step 2, per fixed step
-    virtual void onTweens(float /*dt*/) {}                              // step 6
-    virtual void onNavigation(float /*dt*/) {}                          // step 7
-    virtual void onAnimation(float /*dt*/) {}                           // step 8
-    virtual void onDraw() {}                                            // step 10
-    virtual void onSceneLoaded(Scene&) {}                               // after a scene's entities awoke
-    virtual void onSceneUnloading(Scene&) {}                            // before its entities go
+    virtual void onPhysicsStep(float /*fixedDt*/) {}                   // step 2, per fixed step
+    virtual void onTweens(float /*dt*/) {}                             // step 6
+    virtual void onNavigation(float /*dt*/) {}                         // step 7
+    virtual void onAnimation(float /*dt*/) {}                          // step 8
+    virtual void onDraw() {}                                           // step 10
+    virtual void onSceneLoaded(Scene&) {}     // after a scene's entities awoke
+    virtual void onSceneUnloading(Scene&) {}  // before its entities go
 };
 
 }  // namespace engine

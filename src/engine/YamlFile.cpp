@@ -5,8 +5,8 @@
 
 namespace engine {
 
-std::optional<YAML::Node> YamlFile::read(const std::filesystem::path& file, const std::string& shownName,
-                                         std::string& error) {
+std::optional<YAML::Node> YamlFile::read(const std::filesystem::path& file,
+                                         const std::string& shownName, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = shownName + ": cannot be opened";

@@ -6,7 +6,7 @@
 #include "framework/HandlerList.h"
 
 class MonoController : public engine::Behaviour {
-public:
+  public:
     void AddUpdateListener(Handler<> fun) { updateEvent.Add(std::move(fun)); }
     void RemoveUpdateListener(const Handler<>& fun) { updateEvent.Remove(fun); }
 

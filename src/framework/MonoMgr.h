@@ -8,7 +8,7 @@
 #include "framework/MonoController.h"
 
 class MonoMgr : public BaseManager<MonoMgr> {
-public:
+  public:
     void AddUpdateListener(Handler<> fun);
     void RemoveUpdateListener(const Handler<>& fun);
     // Starts the Routine on the kept controller; an empty handle (with an error
@@ -17,7 +17,7 @@ public:
 
     engine::Ref<MonoController> controller;
 
-private:
+  private:
     friend class BaseManager<MonoMgr>;
     MonoMgr();
 };

@@ -7,7 +7,7 @@
 
 template <class T>
 class SceneSingleton : public engine::Behaviour {
-public:
+  public:
     static T* instance() {
         if (!_instance) {
             engine::World& world = engine::World::current();
@@ -20,6 +20,6 @@ public:
 
     static constexpr const char* kDefaultEntityName = "New Entity";
 
-protected:
+  protected:
     static inline engine::Ref<T> _instance;
 };

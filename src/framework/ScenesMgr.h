@@ -7,7 +7,7 @@
 #include "framework/BaseManager.h"
 
 class ScenesMgr : public BaseManager<ScenesMgr> {
-public:
+  public:
     // Asks for the scene (switched at the end of the frame) and calls `fun` at
     // once, while the current scene is still loaded.
     void LoadScene(const std::string& name, std::function<void()> fun);
@@ -15,7 +15,7 @@ public:
     // until the load is done, then calls `fun` once.
     void LoadSceneAsyn(const std::string& name, std::function<void()> fun);
 
-private:
+  private:
     friend class BaseManager<ScenesMgr>;
     ScenesMgr() = default;
     engine::Routine ReallyLoadSceneAsyn(std::string name, std::function<void()> fun);

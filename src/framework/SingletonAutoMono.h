@@ -8,7 +8,7 @@
 
 template <class T>
 class SingletonAutoMono : public engine::Behaviour {
-public:
+  public:
     static T* GetInstance() {
         if (!instance) {
             engine::World& world = engine::World::current();
@@ -19,6 +19,6 @@ public:
         return instance.get();
     }
 
-protected:
+  protected:
     static inline engine::Ref<T> instance;
 };

@@ -7,10 +7,10 @@
 
 template <class T>
 class SingletonMono : public engine::Behaviour {
-public:
+  public:
     static T* GetInstance() { return instance.get(); }
     void Awake() override { instance = static_cast<T*>(this); }
 
-protected:
+  protected:
     static inline engine::Ref<T> instance;
 };

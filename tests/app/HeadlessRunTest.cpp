@@ -17,7 +17,8 @@ struct RunResult {
 
 std::filesystem::path tempDir() {
     auto dir = std::filesystem::temp_directory_path() /
-               ("tiptoe-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tiptoe-app-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -26,9 +27,11 @@ std::filesystem::path tempDir() {
 RunResult runTiptoe(const std::string& args, const std::string& script = {}) {
     auto dir = tempDir();
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string(TIPTOE_BINARY) + " --headless --assets " TIPTOE_FIXTURES_DIR "/app --data " +
-                      (dir / "data").string() + " " + args + (script.empty() ? "" : " --script " + (dir / "script.txt").string()) +
-                      " 2>" + (dir / "err.txt").string();
+    std::string cmd = std::string(TIPTOE_BINARY) +
+                      " --headless --assets " TIPTOE_FIXTURES_DIR "/app --data " +
+                      (dir / "data").string() + " " + args +
+                      (script.empty() ? "" : " --script " + (dir / "script.txt").string()) + " 2>" +
+                      (dir / "err.txt").string();
     RunResult run;
     FILE* out = popen(cmd.c_str(), "r");
     std::string text;
@@ -37,7 +40,8 @@ RunResult runTiptoe(const std::string& args, const std::string& script = {}) {
     int rc = pclose(out);
     run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) run.answers.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        run.answers.push_back(nlohmann::json::parse(line));
     std::ifstream errFile(dir / "err.txt");
     run.err.assign(std::istreambuf_iterator<char>(errFile), {});
     return run;
@@ -46,8 +50,10 @@ RunResult runTiptoe(const std::string& args, const std::string& script = {}) {
 }  // namespace
 
 TEST(HeadlessRun, AnswersEveryCommandAsOneJsonLineAndBadCommandsDoNotStopTheRun) {
-    RunResult run = runTiptoe("", "scene\nstep 3\nfind Player/Body\nfrobnicate\nfind Nobody\nstep x\n"
-                            "key down nokey\nuntil active Sleeper 5\ntagged Player\nprefs\nquit\nstep\n");
+    RunResult run =
+        runTiptoe("",
+                  "scene\nstep 3\nfind Player/Body\nfrobnicate\nfind Nobody\nstep x\n"
+                  "key down nokey\nuntil active Sleeper 5\ntagged Player\nprefs\nquit\nstep\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.answers.size(), 11u);  // nothing after quit
     EXPECT_EQ(run.answers[0]["active"], "Small");
@@ -67,7 +73,9 @@ TEST(HeadlessRun, AnswersEveryCommandAsOneJsonLineAndBadCommandsDoNotStopTheRun)
 TEST(HeadlessRun, BrokenSceneDataExitsNonZeroWithFileAndLine) {
     RunResult run = runTiptoe("--scene Broken --frames 5");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("scenes/Broken.yaml:4: unknown component \"NoSuchComponent\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("scenes/Broken.yaml:4: unknown component \"NoSuchComponent\""),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(HeadlessRun, UnknownSceneAndBadOptionsExitNonZero) {

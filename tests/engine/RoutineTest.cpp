@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 class Runner : public Behaviour {
-public:
+  public:
     std::vector<std::string> trace;
     Routine Steps(float wait) {
         trace.push_back("begin");
@@ -40,7 +40,7 @@ public:
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     World world;
     Runner* runner = world.createEntity("r")->AddComponent<Runner>();
     void frames(int n) {

@@ -20,7 +20,7 @@ enum class Mood { Calm, Happy };
 std::vector<std::string> g_awake;
 
 class Probe : public Behaviour {
-public:
+  public:
     int count = 0;
     float speed = 0;
     std::string label;
@@ -56,7 +56,7 @@ TIPTOE_TYPE(Probe) {
 }
 
 class SceneData : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_awake.clear();
         Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/data");
@@ -115,7 +115,8 @@ TEST_P(BrokenScene, IsReportedWithFileAndLineAndLeavesTheCurrentSceneInPlace) {
     LogCapture log;
     std::string error;
     EXPECT_FALSE(world.loadSceneNow(GetParam().scene, &error));
-    EXPECT_NE(error.find(std::string("scenes/") + GetParam().scene + ".yaml:"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("scenes/") + GetParam().scene + ".yaml:"), std::string::npos)
+        << error;
     EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(world.activeScene().name(), "Good");
@@ -126,16 +127,19 @@ TEST_P(BrokenScene, IsReportedWithFileAndLineAndLeavesTheCurrentSceneInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenScene,
-    ::testing::Values(BrokenCase{"Syntax", ".yaml:4: syntax error"},
-                      BrokenCase{"UnknownComponent", ".yaml:4: unknown component \"Nope\""},
-                      BrokenCase{"UnknownField", ".yaml:5: unknown field \"colour_\" of Probe"},
-                      BrokenCase{"WrongType", ".yaml:5: expected a whole number, found \"lots\" (field Probe.count)"},
-                      BrokenCase{"DanglingRef", ".yaml:5: reference to nothing: no entity \"Nobody/Here\""},
-                      BrokenCase{"MissingAsset", ".yaml:5: missing resource \"Props/Missing\""},
-                      BrokenCase{"EscapingPath", ".yaml:5: resource path \"../settings\" leaves the assets folder"},
-                      BrokenCase{"UnknownTag", ".yaml:3: unknown tag \"Boss\""},
-                      BrokenCase{"SelfTemplate", "contains itself"},
-                      BrokenCase{"WrongComponentRef", ".yaml:9: entity \"C\" has no Probe"}),
+    ::testing::Values(
+        BrokenCase{"Syntax", ".yaml:4: syntax error"},
+        BrokenCase{"UnknownComponent", ".yaml:4: unknown component \"Nope\""},
+        BrokenCase{"UnknownField", ".yaml:5: unknown field \"colour_\" of Probe"},
+        BrokenCase{"WrongType",
+                   ".yaml:5: expected a whole number, found \"lots\" (field Probe.count)"},
+        BrokenCase{"DanglingRef", ".yaml:5: reference to nothing: no entity \"Nobody/Here\""},
+        BrokenCase{"MissingAsset", ".yaml:5: missing resource \"Props/Missing\""},
+        BrokenCase{"EscapingPath",
+                   ".yaml:5: resource path \"../settings\" leaves the assets folder"},
+        BrokenCase{"UnknownTag", ".yaml:3: unknown tag \"Boss\""},
+        BrokenCase{"SelfTemplate", "contains itself"},
+        BrokenCase{"WrongComponentRef", ".yaml:9: entity \"C\" has no Probe"}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(SceneData, UnknownSceneNameKeepsTheCurrentScene) {

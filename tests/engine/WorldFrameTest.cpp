@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Recorder : public Behaviour {
-public:
+  public:
     std::string label = "r";
     void Awake() override { g_calls.push_back(label + ".Awake"); }
     void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
@@ -30,7 +30,9 @@ public:
     void Ping() { g_calls.push_back(label + ".Ping@" + std::to_string(Time::frameCount)); }
 };
 
-TIPTOE_TYPE(Recorder) { t.base<Behaviour>().field("label", &Recorder::label).op("Ping", &Recorder::Ping); }
+TIPTOE_TYPE(Recorder) {
+    t.base<Behaviour>().field("label", &Recorder::label).op("Ping", &Recorder::Ping);
+}
 
 Recorder* makeRecorder(World& w, const std::string& label, Transform* parent = nullptr) {
     Entity* e = w.createEntity(label, parent);
@@ -40,7 +42,7 @@ Recorder* makeRecorder(World& w, const std::string& label, Transform* parent = n
 }
 
 class WorldFrame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     World world;
 };
@@ -69,7 +71,7 @@ TEST_F(WorldFrame, FirstFrameRunsStartBeforeUpdateAndFixedStepsBeforeBoth) {
 
 TEST_F(WorldFrame, UpdatesRunInCreationOrderAndNewBehavioursWaitForTheNextFrame) {
     class Spawner : public Behaviour {
-    public:
+      public:
         World* w = nullptr;
         bool done = false;
         void Update() override {
@@ -85,9 +87,10 @@ TEST_F(WorldFrame, UpdatesRunInCreationOrderAndNewBehavioursWaitForTheNextFrame)
     world.step(0.001f);
     std::vector<std::string> updates;
     for (auto& c : g_calls)
-        if (c.find(".Update") != std::string::npos || c.find(".Start") != std::string::npos) updates.push_back(c);
-    EXPECT_EQ(updates, (std::vector<std::string>{"first.Start", "second.Start", "first.Update", "spawner.Update",
-                                                 "second.Update"}));
+        if (c.find(".Update") != std::string::npos || c.find(".Start") != std::string::npos)
+            updates.push_back(c);
+    EXPECT_EQ(updates, (std::vector<std::string>{"first.Start", "second.Start", "first.Update",
+                                                 "spawner.Update", "second.Update"}));
     g_calls.clear();
     world.step(0.001f);
     EXPECT_EQ(only("late"), (std::vector<std::string>{"Start", "Update", "Late"}));

@@ -18,7 +18,7 @@ using namespace engine;
 namespace {
 
 class Marker : public SceneSingleton<Marker> {
-public:
+  public:
     int id = 0;
 };
 
@@ -34,10 +34,12 @@ struct Counter {
 
 }  // namespace
 
-TIPTOE_TYPE(Marker) { t.base<Behaviour>().field("id", &Marker::id); }
+TIPTOE_TYPE(Marker) {
+    t.base<Behaviour>().field("id", &Marker::id);
+}
 
 class MonoAndScenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
         ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
@@ -56,7 +58,8 @@ TEST_F(MonoAndScenes, UpdateListenersRunEveryFrameAndSurviveSceneLoads) {
     world.step(0.02f);
     world.step(0.02f);
     EXPECT_EQ(a.calls, 3);
-    MonoMgr::GetInstance().RemoveUpdateListener(Handler<>::Of(&a, &Counter::Tick));  // a fresh, equal handler
+    MonoMgr::GetInstance().RemoveUpdateListener(
+        Handler<>::Of(&a, &Counter::Tick));  // a fresh, equal handler
     world.step(0.02f);
     EXPECT_EQ(a.calls, 3);
     EXPECT_EQ(b.calls, 4);
@@ -78,7 +81,8 @@ TEST_F(MonoAndScenes, LoadSceneCallsBackAtOnceInTheSceneBeingLeft) {
 
 TEST_F(MonoAndScenes, AsyncLoadTriggersProgressEveryFrameBeforeDoneAndCallsBackOnce) {
     Counter c;
-    EventCenter::GetInstance().AddEventListener<float>("进度条更新", Handler<float>::Of(&c, &Counter::Progress));
+    EventCenter::GetInstance().AddEventListener<float>("进度条更新",
+                                                       Handler<float>::Of(&c, &Counter::Progress));
     int done = 0;
     std::string sceneAtCallback;
     ScenesMgr::GetInstance().LoadSceneAsyn("Empty", [&] {

@@ -21,7 +21,9 @@ using nlohmann::json;
 
 namespace {
 
-json errorAnswer(const std::string& text) { return json{{"error", text}}; }
+json errorAnswer(const std::string& text) {
+    return json{{"error", text}};
+}
 
 std::optional<long> parseLong(const std::string& s) {
     long v = 0;
@@ -41,7 +43,9 @@ std::optional<float> parseFloat(const std::string& s) {
     }
 }
 
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json vec(Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 // Tokens with the offset where each starts, so a command can take "the rest".
 struct Token {
@@ -68,7 +72,8 @@ std::vector<Token> split(const std::string& line, std::string& error) {
             }
             ++i;
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) t.text += line[i++];
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                t.text += line[i++];
         }
         out.push_back(std::move(t));
     }
@@ -105,7 +110,9 @@ AutomationDriver::AutomationDriver(World& world, std::function<void()> stepFrame
     });
 }
 
-AutomationDriver::~AutomationDriver() { Log::removeSink(sink_); }
+AutomationDriver::~AutomationDriver() {
+    Log::removeSink(sink_);
+}
 
 std::vector<std::string> AutomationDriver::tokenize(const std::string& line, std::string& error) {
     std::vector<std::string> out;
@@ -117,11 +124,16 @@ json AutomationDriver::describe(const Entity& e) {
     json comps = json::array();
     for (auto& c : e.components()) comps.push_back(c->typeName());
     const Transform& t = e.transform();
-    return {{"path", e.path()},     {"name", e.name()},
-            {"tag", e.tag()},       {"layer", e.layer()},
-            {"active", e.activeInHierarchy()}, {"activeSelf", e.activeSelf()},
-            {"pos", vec(t.position())}, {"euler", vec(t.eulerAngles())},
-            {"forward", vec(t.forward())}, {"scale", vec(t.localScale())},
+    return {{"path", e.path()},
+            {"name", e.name()},
+            {"tag", e.tag()},
+            {"layer", e.layer()},
+            {"active", e.activeInHierarchy()},
+            {"activeSelf", e.activeSelf()},
+            {"pos", vec(t.position())},
+            {"euler", vec(t.eulerAngles())},
+            {"forward", vec(t.forward())},
+            {"scale", vec(t.localScale())},
             {"components", comps}};
 }
 
@@ -153,7 +165,8 @@ json AutomationDriver::run(const std::vector<std::string>& args, const std::stri
         if (args.size() > 2) return errorAnswer("usage: step [N]");
         if (args.size() == 2) {
             auto v = parseLong(args[1]);
-            if (!v || *v < 0) return errorAnswer("step needs a whole number of frames, not \"" + args[1] + "\"");
+            if (!v || *v < 0)
+                return errorAnswer("step needs a whole number of frames, not \"" + args[1] + "\"");
             n = *v;
         }
         return stepFrames(n);
@@ -205,7 +218,9 @@ json AutomationDriver::run(const std::vector<std::string>& args, const std::stri
     return errorAnswer("unknown command \"" + cmd + "\"");
 }
 
-json AutomationDriver::frameAnswer() const { return {{"frame", world_.frame()}, {"time", Time::time}}; }
+json AutomationDriver::frameAnswer() const {
+    return {{"frame", world_.frame()}, {"time", Time::time}};
+}
 
 json AutomationDriver::stepFrames(long count) {
     for (long i = 0; i < count && !stopped(); ++i) stepFrame_();
@@ -213,9 +228,12 @@ json AutomationDriver::stepFrames(long count) {
 }
 
 json AutomationDriver::until(const std::vector<std::string>& args) {
-    if (args.size() < 3) return errorAnswer("usage: until log TEXT [MAX] | until scene NAME [MAX] | until active PATH [MAX]");
+    if (args.size() < 3)
+        return errorAnswer(
+            "usage: until log TEXT [MAX] | until scene NAME [MAX] | until active PATH [MAX]");
     const std::string& what = args[1];
-    if (what != "log" && what != "scene" && what != "active") return errorAnswer("until needs log, scene or active");
+    if (what != "log" && what != "scene" && what != "active")
+        return errorAnswer("until needs log, scene or active");
     long max = 3600;
     size_t end = args.size();
     if (args.size() > 3)
@@ -248,12 +266,15 @@ json AutomationDriver::until(const std::vector<std::string>& args) {
 
 json AutomationDriver::listOf(const std::string& how, const std::string& what) {
     json out = json::array();
-    if (how == "with" && !TypeRegistry::instance().find(what)) return errorAnswer("unknown component \"" + what + "\"");
+    if (how == "with" && !TypeRegistry::instance().find(what))
+        return errorAnswer("unknown component \"" + what + "\"");
     for (auto& e : world_.entities()) {
         if (e->destroyRequested()) continue;
         bool match = false;
-        if (how == "findall") match = e->name().find(what) != std::string::npos;
-        else if (how == "tagged") match = e->tag() == what;
+        if (how == "findall")
+            match = e->name().find(what) != std::string::npos;
+        else if (how == "tagged")
+            match = e->tag() == what;
         else {
             std::string ignored;
             match = componentOf(*e, what, ignored) != nullptr;
@@ -276,7 +297,8 @@ json AutomationDriver::getField(const std::vector<std::string>& args) {
     return {{"value", f->get(*c)}};
 }
 
-json AutomationDriver::setField(const std::vector<std::string>& args, const std::string& valueText) {
+json AutomationDriver::setField(const std::vector<std::string>& args,
+                                const std::string& valueText) {
     Entity* e = world_.find(args[1]);
     if (!e) return errorAnswer("no entity \"" + args[1] + "\"");
     std::string error;
@@ -314,16 +336,21 @@ json AutomationDriver::pointer(const std::vector<std::string>& args) {
     auto x = parseFloat(args[2]), y = parseFloat(args[3]);
     if (!x || !y) return errorAnswer("pointer needs numbers for X and Y");
     PointerPhase phase;
-    if (args[1] == "down") phase = PointerPhase::Down;
-    else if (args[1] == "move") phase = PointerPhase::Move;
-    else if (args[1] == "up") phase = PointerPhase::Up;
-    else return errorAnswer("pointer needs down, move or up");
+    if (args[1] == "down")
+        phase = PointerPhase::Down;
+    else if (args[1] == "move")
+        phase = PointerPhase::Move;
+    else if (args[1] == "up")
+        phase = PointerPhase::Up;
+    else
+        return errorAnswer("pointer needs down, move or up");
     world_.input().queuePointer({phase, {*x, *y}});
     return {{"queued", args[1]}};
 }
 
 json AutomationDriver::key(const std::vector<std::string>& args) {
-    if (args.size() != 3 || (args[1] != "down" && args[1] != "up")) return errorAnswer("usage: key down|up KEY");
+    if (args.size() != 3 || (args[1] != "down" && args[1] != "up"))
+        return errorAnswer("usage: key down|up KEY");
     auto k = keyFromName(args[2]);
     if (!k) return errorAnswer("unknown key \"" + args[2] + "\"");
     world_.input().queueKey(*k, args[1] == "down");

@@ -2,10 +2,9 @@
 // The automation driver: one command per line in, one JSON object per line out.
 // A bad command answers {"error": "..."}; nothing a script sends can crash the run.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -13,7 +12,7 @@ class World;
 class Entity;
 
 class AutomationDriver {
-public:
+  public:
     // `stepFrame` advances the run by one frame (the program's own frame, so a
     // windowed run still draws).
     AutomationDriver(World& world, std::function<void()> stepFrame);
@@ -29,7 +28,7 @@ public:
     static std::vector<std::string> tokenize(const std::string& line, std::string& error);
     static nlohmann::json describe(const Entity& e);
 
-private:
+  private:
     nlohmann::json run(const std::vector<std::string>& args, const std::string& rest);
     nlohmann::json frameAnswer() const;
     nlohmann::json stepFrames(long count);

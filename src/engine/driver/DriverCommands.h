@@ -5,26 +5,28 @@
 // A handler answers a JSON object; {"error": "..."} for bad arguments.
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
 class World;
 
-using DriverCommand = std::function<nlohmann::json(const std::vector<std::string>& args, World& world)>;
+using DriverCommand =
+    std::function<nlohmann::json(const std::vector<std::string>& args, World& world)>;
 
 class DriverCommands {
-public:
-    static void add(const std::string& name, DriverCommand command) { all()[name] = std::move(command); }
+  public:
+    static void add(const std::string& name, DriverCommand command) {
+        all()[name] = std::move(command);
+    }
     static const DriverCommand* find(const std::string& name) {
         auto it = all().find(name);
         return it == all().end() ? nullptr : &it->second;
     }
 
-private:
+  private:
     static std::map<std::string, DriverCommand>& all() {
         static std::map<std::string, DriverCommand> commands;
         return commands;

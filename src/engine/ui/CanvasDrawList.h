@@ -12,10 +12,11 @@
 namespace engine {
 
 struct CanvasQuad {
-    Vec2 corners[4];         // screen pixels, origin bottom-left: bottom-left, bottom-right, top-right, top-left
-    Vec2 uv[4];              // texture coordinates matching the corners (0,0 = top-left of the picture)
+    Vec2 corners[4];  // screen pixels, origin bottom-left: bottom-left, bottom-right, top-right,
+                      // top-left
+    Vec2 uv[4];       // texture coordinates matching the corners (0,0 = top-left of the picture)
     std::shared_ptr<Image> image;  // nullptr = flat colour
-    Rgba colour;             // tint, with alpha
+    Rgba colour;                   // tint, with alpha
     // Radial fill (0..1 of a full turn, clockwise from the top); 1 = whole quad.
     float radialFill = 1.0f;
     // Clip rectangle in screen pixels (x, y, w, h); w < 0 means no clipping.
