@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/ResourceRequest.h"
 
 namespace engine {
 
@@ -43,6 +44,11 @@ class Resources {
         if (!t && err.empty()) err = "resource \"" + path + "\" has the wrong kind";
         if (error) *error = err;
         return t;
+    }
+    // Starts an asynchronous load; poll the request once per frame.
+    template <typename T>
+    static std::shared_ptr<ResourceRequest> loadAsync(const std::string& path) {
+        return std::make_shared<ResourceRequest>(typeid(T), path);
     }
     static std::shared_ptr<Asset> loadAny(std::type_index type, const std::string& path,
                                           std::string& error);
