@@ -35,16 +35,16 @@ TEST_F(ResMgrTest, LoadGivesAFreshInstanceOfATemplateEachTime) {
 
 TEST_F(ResMgrTest, AsyncLoadCallsBackOnceOnALaterFrameAndSurvivesASceneLoad) {
     int calls = 0;
-    Entity* got = nullptr;
+    Ref<Entity> got;
     ResMgr::GetInstance().LoadAsync<Entity>("Props/Crate", [&](Entity* e) {
         ++calls;
         got = e;
     });
     EXPECT_EQ(calls, 0);  // never within the asking call
-    world.loadScene("WithMarker");
+    ASSERT_TRUE(world.loadSceneNow("WithMarker"));
     for (int i = 0; i < 4; ++i) world.step(0.02f);
     EXPECT_EQ(calls, 1);
-    ASSERT_NE(got, nullptr);
+    ASSERT_TRUE(got);  // made in the scene that is active when it arrives
     EXPECT_EQ(got->name(), "Crate");
 }
 

@@ -1,0 +1,52 @@
+#include "flow/MySdkClass.h"
+
+#include <cstdio>
+
+#include "engine/IAnalytics.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/services/ISocialNetwork.h"
+
+namespace Utility {
+
+namespace {
+
+void onSocialInitialised() {
+    engine::ISocialNetwork* social = engine::Services::social;
+    if (!social) return;
+    social->ActivateApp();
+    engine::Log::info("social network initialised: " + social->AppId());
+    MySdkClass::IsInit = true;
+}
+
+void report(engine::ProgressionStatus status, int level) {
+    if (engine::IAnalytics* analytics = engine::Services::analytics)
+        analytics->ProgressionEvent(status, "World", MySdkClass::LevelName(level));
+}
+
+}  // namespace
+
+void MySdkClass::Init() {
+    if (IsInit) return;
+    IsInit = true;
+    if (engine::Services::social) engine::Services::social->Init(onSocialInitialised);
+    if (engine::Services::analytics) engine::Services::analytics->Initialize();
+}
+
+std::string MySdkClass::LevelName(int level) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Level%03d", level);
+    return text;
+}
+
+void MySdkClass::LevelStartEvent(int level) {
+    report(engine::ProgressionStatus::Start, level);
+}
+void MySdkClass::LevelCompleteEvent(int level) {
+    report(engine::ProgressionStatus::Complete, level);
+}
+void MySdkClass::LevelFailEvent(int level) {
+    report(engine::ProgressionStatus::Fail, level);
+}
+
+}  // namespace Utility
