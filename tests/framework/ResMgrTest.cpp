@@ -35,17 +35,16 @@ TEST_F(ResMgrTest, LoadGivesAFreshInstanceOfATemplateEachTime) {
 
 TEST_F(ResMgrTest, AsyncLoadCallsBackOnceOnALaterFrameAndSurvivesASceneLoad) {
     int calls = 0;
-    Entity* got = nullptr;
+    std::string gotName;
     ResMgr::GetInstance().LoadAsync<Entity>("Props/Crate", [&](Entity* e) {
         ++calls;
-        got = e;
+        gotName = e ? e->name() : "";  // the instance goes with the scene it was made in
     });
     EXPECT_EQ(calls, 0);  // never within the asking call
     world.loadScene("WithMarker");
     for (int i = 0; i < 4; ++i) world.step(0.02f);
     EXPECT_EQ(calls, 1);
-    ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->name(), "Crate");
+    EXPECT_EQ(gotName, "Crate");
 }
 
 TEST_F(ResMgrTest, MissingOrEscapingPathsGiveNothingAndOneWarning) {
