@@ -19,13 +19,18 @@
 #include "engine/Time.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/driver/AutomationDriver.h"
+#include "engine/services/LocalSocialNetwork.h"
+#include "engine/services/SdlHaptics.h"
 
 using namespace engine;
 
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    Services::social = nullptr;  // owned by the world
+    Services::haptics = nullptr;
     window_.reset();
     world_.reset();
     Services::prefs = nullptr;
@@ -82,7 +87,20 @@ bool App::setUp(std::string& error) {
         window_ = std::make_unique<WindowedRun>();
         if (!window_->open(*world_, options_, error)) return false;
     }
+    setUpDevices(data);
     return true;
+}
+
+void App::setUpDevices(const DataDirectory& data) {
+    Services::social =
+        &world_->addSystem<LocalSocialNetwork>(data.file(LocalSocialNetwork::kFileName));
+    // Headless runs touch no device: sound stays silent, haptic patterns are logged.
+    haptics_ = std::make_unique<SdlHaptics>();
+    if (!options_.headless) haptics_->open();
+    Services::haptics = haptics_.get();
+    auto& audio = world_->systemOrAdd<AudioSystem>();
+    std::string error;
+    if (!options_.headless && !options_.mute) audio.useMixer(error);  // logs its own fallback
 }
 
 void App::frame() {

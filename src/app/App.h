@@ -11,6 +11,8 @@ class World;
 class PrefsStore;
 class LocalAnalytics;
 class AutomationDriver;
+class DataDirectory;
+class SdlHaptics;
 }  // namespace engine
 
 class WindowedRun;
@@ -23,6 +25,7 @@ class App {
 
   private:
     bool setUp(std::string& error);
+    void setUpDevices(const engine::DataDirectory& data);
     void frame();
     int runScript();
     int runFrames();
@@ -31,6 +34,7 @@ class App {
     Options options_;
     std::unique_ptr<engine::PrefsStore> prefs_;
     std::unique_ptr<engine::LocalAnalytics> analytics_;
+    std::unique_ptr<engine::SdlHaptics> haptics_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<WindowedRun> window_;
     std::string failure_;  // a scene that could not be loaded ends a headless run

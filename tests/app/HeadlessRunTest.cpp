@@ -98,3 +98,25 @@ TEST(HeadlessRun, TraceRecordsSceneLoadsAndLogLines) {
     }
     EXPECT_TRUE(sawScene);
 }
+
+TEST(HeadlessRun, SoundsPlaySilentlyAndEachStartIsTraced) {
+    auto dir = tempDir();
+    auto trace = (dir / "trace.jsonl").string();
+    RunResult run = runTiptoe("--scene Sound --trace " + trace,
+                              "step 60\ncall Speaker AudioSource Play\nstep\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(trace);
+    std::vector<nlohmann::json> sounds;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["kind"] == "sound") sounds.push_back(j);
+        if (j["kind"] == "log") {
+            EXPECT_EQ(j["level"], "info") << j["text"];
+        }
+    }
+    ASSERT_EQ(sounds.size(), 2u);  // on awaking, and when called
+    EXPECT_EQ(sounds[0]["name"], "Music/Sound/collect");
+    EXPECT_EQ(sounds[0]["frame"], 0);
+    EXPECT_EQ(sounds[1]["name"], "Music/Sound/collect");
+    EXPECT_EQ(sounds[1]["frame"], 60);  // called after frame 60
+}

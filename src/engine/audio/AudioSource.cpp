@@ -1,0 +1,86 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Entity.h"
+#include "engine/Log.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+
+namespace engine {
+
+void AudioSource::setVolume(float volume) {
+    volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (AudioSystem* s = world().system<AudioSystem>()) s->volumeChanged(*this);
+}
+
+void AudioSource::setMute(bool mute) {
+    mute_ = mute;
+    if (AudioSystem* s = world().system<AudioSystem>()) s->volumeChanged(*this);
+}
+
+void AudioSource::Play() {
+    if (!clip) {
+        Log::warn("audio: Play on \"" + entity().path() + "\" without a clip");
+        return;
+    }
+    if (!isActiveAndEnabled()) {
+        Log::warn("audio: cannot play \"" + clip->path() + "\" on the disabled source of \"" +
+                  entity().path() + "\"");
+        return;
+    }
+    world().systemOrAdd<AudioSystem>().play(*this);
+}
+
+void AudioSource::Pause() {
+    if (!playing_ || paused_) return;
+    if (AudioSystem* s = world().system<AudioSystem>()) s->setSourcePaused(*this, true);
+}
+
+void AudioSource::UnPause() {
+    if (!playing_ || !paused_) return;
+    if (AudioSystem* s = world().system<AudioSystem>()) s->setSourcePaused(*this, false);
+}
+
+void AudioSource::Stop() {
+    if (!playing_) return;
+    if (AudioSystem* s = world().system<AudioSystem>()) s->stop(*this);
+}
+
+float AudioSource::time() const {
+    if (!playing_ || !playingClip_) return 0;
+    double duration = playingClip_->duration();
+    if (duration <= 0) return 0;
+    double t = playingLoop_ ? std::fmod(elapsed_, duration) : std::min(elapsed_, duration);
+    return static_cast<float>(t);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::OnDestroy() {
+    Stop();
+}
+
+}  // namespace engine
+
+TIPTOE_TYPE_NAMED(engine::AudioSource, "AudioSource") {
+    t.base<engine::Component>()
+        .field("clip", &engine::AudioSource::clip)
+        .field("loop", &engine::AudioSource::loop)
+        .field("playOnAwake", &engine::AudioSource::playOnAwake)
+        .property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
+        .property("mute", &engine::AudioSource::mute, &engine::AudioSource::setMute)
+        .op("Play", &engine::AudioSource::Play)
+        .op("Pause", &engine::AudioSource::Pause)
+        .op("UnPause", &engine::AudioSource::UnPause)
+        .op("Stop", &engine::AudioSource::Stop);
+}

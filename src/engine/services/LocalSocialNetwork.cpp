@@ -1,0 +1,72 @@
+#include "engine/services/LocalSocialNetwork.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/LocalAnalytics.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+LocalSocialNetwork::LocalSocialNetwork(std::filesystem::path file, std::string appId)
+    : file_(std::move(file)), appId_(std::move(appId)) {}
+
+void LocalSocialNetwork::Init(std::function<void()> onInitialised) {
+    pending_.push_back({Time::frameCount, std::move(onInitialised)});
+}
+
+void LocalSocialNetwork::onTweens(float) {
+    if (pending_.empty()) return;
+    std::vector<std::function<void()>> due;
+    std::erase_if(pending_, [&](Pending& p) {
+        if (p.frame >= Time::frameCount) return false;
+        due.push_back(std::move(p.callback));
+        return true;
+    });
+    if (due.empty()) return;
+    if (!initialised_) {
+        initialised_ = true;
+        Trace::record("social", {{"event", "initialised"}, {"appId", appId_}});
+    }
+    // Handlers may call Init or ActivateApp again; they work on the list left behind.
+    for (auto& callback : due)
+        if (callback) callback();
+}
+
+void LocalSocialNetwork::ActivateApp() {
+    if (!initialised_)
+        Log::warn(
+            "social: app activation before initialisation has completed; recording it anyway");
+    nlohmann::json event = {
+        {"event", "activateApp"},
+        {"appId", appId_},
+        {"initialised", initialised_},
+        {"frame", Time::frameCount},
+        {"time", LocalAnalytics::formatTime(std::chrono::system_clock::now())},
+    };
+    append(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    Trace::record("social",
+                  {{"event", "activateApp"}, {"appId", appId_}, {"initialised", initialised_}});
+}
+
+void LocalSocialNetwork::append(const std::string& line) {
+    std::ofstream out(file_, std::ios::binary | std::ios::app);
+    if (out) out << line << '\n';
+    if (out) out.flush();
+    if (out) {
+        reportedWriteFailure_ = false;
+        return;
+    }
+    int err = errno;
+    if (reportedWriteFailure_) return;
+    reportedWriteFailure_ = true;
+    Log::error("social: cannot write to " + file_.string() + " (" + std::strerror(err) +
+               "); activations are not recorded");
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "framework/InputMgr.h"
+
+#include "engine/Input.h"
+#include "framework/EventCenter.h"
+#include "framework/MonoMgr.h"
+
+InputMgr::InputMgr() {
+    MonoMgr::GetInstance().AddUpdateListener(Handler<>::Of(this, &InputMgr::MyUpdate));
+}
+
+void InputMgr::MyUpdate() {
+    if (!isStart) return;
+    for (engine::KeyCode key :
+         {engine::KeyCode::W, engine::KeyCode::S, engine::KeyCode::A, engine::KeyCode::D})
+        CheckKeyCode(key);
+}
+
+void InputMgr::CheckKeyCode(engine::KeyCode key) {
+    if (engine::Input::GetKeyDown(key))
+        EventCenter::GetInstance().EventTrigger<engine::KeyCode>(kKeyDown, key);
+    if (engine::Input::GetKeyUp(key))
+        EventCenter::GetInstance().EventTrigger<engine::KeyCode>(kKeyUp, key);
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/services/SdlHaptics.h"
+
+using engine::HapticPattern;
+using engine::IHaptics;
+using engine::SdlHaptics;
+
+namespace {
+
+TEST(SdlHapticsTest, WithoutADeviceEachPatternIsOneLogLine) {
+    SdlHaptics haptics;
+    engine::LogCapture cap;
+    if (haptics.open()) GTEST_SKIP() << "this machine has a haptic device";
+    EXPECT_TRUE(cap.contains("haptics: no haptic"));
+    cap.lines.clear();
+
+    haptics.Prepare();
+    EXPECT_TRUE(haptics.prepared());
+    haptics.Play(HapticPattern::Success);
+    haptics.Play(HapticPattern::Selection);
+    haptics.Play(HapticPattern::LightImpact);
+    haptics.Release();
+    haptics.Play(HapticPattern::LightImpact);  // works unprepared too
+    EXPECT_EQ(cap.lines,
+              (std::vector<std::string>{"haptics: Success", "haptics: Selection",
+                                        "haptics: LightImpact", "haptics: LightImpact"}));
+}
+
+TEST(SdlHapticsTest, CurrentIsTheInstalledServiceOrALoggingStandIn) {
+    engine::LogCapture cap;
+    IHaptics::current().Play(HapticPattern::Selection);
+    EXPECT_EQ(cap.count("haptics: Selection"), 1);
+
+    struct Counting : IHaptics {
+        int plays = 0;
+        void Play(HapticPattern) override { ++plays; }
+        void Prepare() override {}
+        void Release() override {}
+    } counting;
+    IHaptics::setCurrent(&counting);
+    EXPECT_EQ(engine::Services::haptics, &counting);
+    IHaptics::current().Play(HapticPattern::Success);
+    EXPECT_EQ(counting.plays, 1);
+    IHaptics::setCurrent(nullptr);
+}
+
+}  // namespace
