@@ -98,6 +98,28 @@ class TypeBuilder {
         return *this;
     }
 
+    // A value the driver can read but neither data files nor the driver can set
+    // (a state the component computes: the playing clip, whether a sound plays).
+    template <typename F>
+    TypeBuilder& readOnly(const std::string& name, F (T::*getter)() const) {
+        TypeRecord::Field f;
+        f.name = name;
+        f.kind = FieldTraits<F>::kind();
+        f.parse = [name](const YAML::Node& node,
+                         ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+            ctx.error(node, "\"" + name + "\" is read-only and cannot be set in a data file");
+            return std::nullopt;
+        };
+        f.get = [getter](const Component& c) {
+            return FieldTraits<F>::toJson((static_cast<const T&>(c).*getter)());
+        };
+        f.set = [name](Component&, const nlohmann::json&, World&) {
+            return "\"" + name + "\" is read-only";
+        };
+        record_.addField(std::move(f));
+        return *this;
+    }
+
     TypeBuilder& op(const std::string& name, void (T::*fn)()) {
         record_.addOperation(name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
         return *this;

@@ -32,6 +32,7 @@ class Probe : public Behaviour {
     std::shared_ptr<EntityTemplate> prefab;
     std::vector<Ref<Entity>> points;
     void Awake() override { g_awake.push_back(label); }
+    int doubled() const { return count * 2; }
 };
 
 }  // namespace
@@ -52,7 +53,8 @@ TIPTOE_TYPE(Probe) {
         .field("target", &Probe::target)
         .field("partner", &Probe::partner)
         .field("prefab", &Probe::prefab)
-        .field("points", &Probe::points);
+        .field("points", &Probe::points)
+        .readOnly("doubled", &Probe::doubled);
 }
 
 class SceneData : public ::testing::Test {
@@ -139,8 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
                    ".yaml:5: resource path \"../settings\" leaves the assets folder"},
         BrokenCase{"UnknownTag", ".yaml:3: unknown tag \"Boss\""},
         BrokenCase{"SelfTemplate", "contains itself"},
+        BrokenCase{"ReadOnlyField", ".yaml:6: \"doubled\" is read-only"},
         BrokenCase{"WrongComponentRef", ".yaml:9: entity \"C\" has no Probe"}),
     [](const auto& info) { return std::string(info.param.scene); });
+
+TEST_F(SceneData, ReadOnlyValuesAreReadButNeverSet) {
+    Entity* e = world.createEntity("e");
+    Probe* p = e->AddComponent<Probe>();
+    p->count = 21;
+    const TypeRecord::Field* f = p->typeRecord()->findField("doubled");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->get(*p), 42);
+    EXPECT_NE(f->set(*p, 5, world).find("read-only"), std::string::npos);
+    EXPECT_EQ(p->count, 21);
+}
 
 TEST_F(SceneData, UnknownSceneNameKeepsTheCurrentScene) {
     ASSERT_TRUE(world.loadSceneNow("Good"));

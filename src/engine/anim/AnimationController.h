@@ -65,6 +65,7 @@ class AnimationController : public Component {
     // The clip of the layer's current state; during a transition that is still the
     // source state's. Empty without a controller, for a bad layer or a clip-less state.
     std::string GetCurrentClipName(int layer = 0) const;
+    std::string currentClip() const { return GetCurrentClipName(0); }
     std::string GetCurrentStateName(int layer = 0) const;
     // The state being blended to, or empty when the layer is not in a transition.
     std::string GetNextStateName(int layer = 0) const;

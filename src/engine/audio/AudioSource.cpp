@@ -79,6 +79,7 @@ TIPTOE_TYPE_NAMED(engine::AudioSource, "AudioSource") {
         .field("playOnAwake", &engine::AudioSource::playOnAwake)
         .property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
         .property("mute", &engine::AudioSource::mute, &engine::AudioSource::setMute)
+        .readOnly("isPlaying", &engine::AudioSource::isPlaying)
         .op("Play", &engine::AudioSource::Play)
         .op("Pause", &engine::AudioSource::Pause)
         .op("UnPause", &engine::AudioSource::UnPause)
