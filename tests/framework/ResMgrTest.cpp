@@ -35,17 +35,20 @@ TEST_F(ResMgrTest, LoadGivesAFreshInstanceOfATemplateEachTime) {
 
 TEST_F(ResMgrTest, AsyncLoadCallsBackOnceOnALaterFrameAndSurvivesASceneLoad) {
     int calls = 0;
-    Entity* got = nullptr;
+    std::string name;
+    Ref<Entity> got;
     ResMgr::GetInstance().LoadAsync<Entity>("Props/Crate", [&](Entity* e) {
         ++calls;
+        name = e ? e->name() : "";
         got = e;
     });
     EXPECT_EQ(calls, 0);  // never within the asking call
     world.loadScene("WithMarker");
     for (int i = 0; i < 4; ++i) world.step(0.02f);
     EXPECT_EQ(calls, 1);
-    ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->name(), "Crate");
+    EXPECT_EQ(name, "Crate");
+    // Made in the scene being left, so the switch at the end of that frame removed it.
+    EXPECT_FALSE(got);
 }
 
 TEST_F(ResMgrTest, MissingOrEscapingPathsGiveNothingAndOneWarning) {
