@@ -1,0 +1,24 @@
+#pragma once
+// The game's interface icons, each painted from shapes: the counters' heart,
+// coin (a round fruit-gold token) and key, the tutorial's hand pointer, an arrow,
+// and the joystick's ring and knob. Written as UI/Icons/<name>.png.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Picture.h"
+
+namespace icons {
+
+struct Icon {
+    std::string name;
+    std::function<Picture(int size)> paint;
+};
+
+struct IconCatalogue {
+    static const std::vector<Icon>& all();
+    static std::filesystem::path fileFor(const std::filesystem::path& out, const Icon& icon);
+};
+
+}  // namespace icons
