@@ -233,6 +233,13 @@ std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& 
         }
         spec.values.push_back({field, std::move(*apply)});
     }
+    // Overrides change a few fields; a listed component must give its required ones.
+    if (skipTypeKey)
+        for (const std::string& name : record.fieldNames())
+            if (record.findField(name)->required && !map[name]) {
+                ctx_.error(at, record.name() + " needs the field \"" + name + "\"");
+                ok = false;
+            }
     if (!ok) return std::nullopt;
     return spec;
 }

@@ -35,6 +35,8 @@ class TypeRecord {
         std::function<nlohmann::json(const Component&)> get;
         // Sets from a driver value; returns an error text or empty on success.
         std::function<std::string(Component&, const nlohmann::json&, World&)> set;
+        // A data file must give it whenever it lists the component.
+        bool required = false;
     };
 
     TypeRecord(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
@@ -55,6 +57,10 @@ class TypeRecord {
     void setFactory(std::function<std::unique_ptr<Component>()> f) { factory_ = std::move(f); }
     void setBase(std::type_index t) { baseType_ = t; }
     void addField(Field f) { fields_.push_back(std::move(f)); }
+    void requireField(const std::string& name) {
+        for (auto& f : fields_)
+            if (f.name == name) f.required = true;
+    }
     void addOperation(const std::string& name, Operation op) { operations_[name] = std::move(op); }
 
   private:

@@ -120,6 +120,12 @@ class TypeBuilder {
         return *this;
     }
 
+    // Data files that list the component must give this field.
+    TypeBuilder& required(const std::string& name) {
+        record_.requireField(name);
+        return *this;
+    }
+
     TypeBuilder& op(const std::string& name, void (T::*fn)()) {
         record_.addOperation(name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
         return *this;

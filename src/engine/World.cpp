@@ -10,6 +10,13 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+
+// By index: a system may be added while the systems run (a component's first
+// activation in a tween callback, say); it joins from the next hook on.
+template <typename F>
+void eachSystem(std::vector<std::unique_ptr<WorldSystem>>& systems, F f) {
+    for (size_t i = 0; i < systems.size(); ++i) f(*systems[i]);
+}
 }  // namespace
 
 World::World() : previous_(g_current) {
@@ -251,7 +258,7 @@ void World::switchScene(const std::string& name) {
         reportSceneFailure(error.empty() ? "scene \"" + name + "\" failed to load" : error);
         return;
     }
-    for (auto& s : systems_) s->onSceneUnloading(*activeScene_);
+    eachSystem(systems_, [&](WorldSystem& s) { s.onSceneUnloading(*activeScene_); });
     for (Entity* r : roots())
         if (r->scene_ != persistentScene_) destroyNow(*r);
     compactLists();
@@ -259,7 +266,7 @@ void World::switchScene(const std::string& name) {
     Scene& fresh = newScene(name, false);
     activeScene_ = &fresh;
     build(*this);
-    for (auto& s : systems_) s->onSceneLoaded(fresh);
+    eachSystem(systems_, [&](WorldSystem& s) { s.onSceneLoaded(fresh); });
     auto callbacks = sceneLoadedCallbacks_;
     for (auto& cb : callbacks) cb(fresh);
 }
@@ -343,7 +350,7 @@ void World::runFixedSteps(float dt) {
         Time::deltaTime = fixed;
         Time::inFixedStep = true;
         runUpdates(fixedUpdaters_, Behaviour::kWantsFixed, [](Behaviour& b) { b.FixedUpdate(); });
-        for (auto& s : systems_) s->onPhysicsStep(fixed);
+        eachSystem(systems_, [&](WorldSystem& s) { s.onPhysicsStep(fixed); });
         Time::inFixedStep = false;
     }
     Time::deltaTime = dt;
@@ -385,16 +392,16 @@ void World::step(float dt) {
     Time::time += dt;
 
     auto pointerEvents = input_.beginFrame();
-    for (auto& s : systems_) s->onPointerEvents(pointerEvents);
+    eachSystem(systems_, [&](WorldSystem& s) { s.onPointerEvents(pointerEvents); });
     runFixedSteps(dt);
     runStartsAndUpdates();
     runDelayedCalls();
     runRoutines();
-    for (auto& s : systems_) s->onTweens(dt);
-    for (auto& s : systems_) s->onNavigation(dt);
-    for (auto& s : systems_) s->onAnimation(dt);
+    eachSystem(systems_, [&](WorldSystem& s) { s.onTweens(dt); });
+    eachSystem(systems_, [&](WorldSystem& s) { s.onNavigation(dt); });
+    eachSystem(systems_, [&](WorldSystem& s) { s.onAnimation(dt); });
     runUpdates(lateUpdaters_, Behaviour::kWantsLate, [](Behaviour& b) { b.LateUpdate(); });
-    for (auto& s : systems_) s->onDraw();
+    eachSystem(systems_, [&](WorldSystem& s) { s.onDraw(); });
     endOfFrame();
 }
 

@@ -10,7 +10,7 @@ void PlayerControllor::Start() {
     gap = 0;
     _succeeded = false;
     if (box) boxOrignLocalPos = box->transform().localPosition();
-    Ani = entity()->GetComponent<engine::AnimationController>();
+    Ani = entity().GetComponent<engine::AnimationController>();
     if (magnet) magnet->SetActive(false);
 }
 

@@ -1,0 +1,23 @@
+#include "engine/nav/NavObstacle.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/nav/NavSystem.h"
+
+namespace engine {
+
+void NavObstacle::OnEnable() {
+    NavSystem::of(world()).addObstacle(*this);
+}
+
+void NavObstacle::OnDisable() {
+    NavSystem::of(world()).removeObstacle(*this);
+}
+
+}  // namespace engine
+
+TIPTOE_TYPE_NAMED(engine::NavObstacle, "NavObstacle") {
+    t.base<engine::Component>()
+        .field("center", &engine::NavObstacle::center)
+        .field("size", &engine::NavObstacle::size);
+}

@@ -1,0 +1,15 @@
+#include "engine/nav/NavSurface.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/nav/NavSystem.h"
+
+void engine::NavSurface::Awake() {
+    NavSystem::of(world());
+}
+
+TIPTOE_TYPE_NAMED(engine::NavSurface, "NavSurface") {
+    t.base<engine::Component>()
+        .field("center", &engine::NavSurface::center)
+        .field("size", &engine::NavSurface::size);
+}
