@@ -13,6 +13,7 @@ class Collider;
 
 class Behaviour : public Component {
   public:
+    Behaviour() { isBehaviour_ = true; }
     ~Behaviour() override;
 
     // The world calls only the updates a class overrides: the base versions tell

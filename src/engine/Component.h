@@ -39,9 +39,14 @@ class Component : public Object {
     template <typename T>
     T* GetComponent() const;
 
+    // True for behaviours: lets per-step loops (trigger reports) pick them out without a
+    // dynamic_cast per component.
+    bool isBehaviour() const { return isBehaviour_; }
+
   protected:
     Component() = default;
     bool destroyRequested() const { return destroyRequested_; }
+    bool isBehaviour_ = false;  // set by Behaviour's constructor
 
   private:
     friend class Entity;

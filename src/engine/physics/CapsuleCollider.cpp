@@ -1,0 +1,24 @@
+#include "engine/physics/CapsuleCollider.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+ColliderShapeDesc CapsuleCollider::shapeDesc() const {
+    ColliderShapeDesc d;
+    d.shape = ColliderShape::Capsule;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    d.direction = direction;
+    return d;
+}
+
+}  // namespace engine
+
+TIPTOE_TYPE_NAMED(engine::CapsuleCollider, "CapsuleCollider") {
+    t.base<engine::Collider>()
+        .field("radius", &engine::CapsuleCollider::radius)
+        .field("height", &engine::CapsuleCollider::height)
+        .field("direction", &engine::CapsuleCollider::direction);
+}

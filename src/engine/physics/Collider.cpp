@@ -1,0 +1,41 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/Entity.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+Collider::~Collider() {
+    leavePhysicsSystem();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return entity().GetComponentInParent<Rigidbody>();
+}
+
+void Collider::OnEnable() {
+    world().systemOrAdd<PhysicsSystem>().add(*this);
+}
+
+void Collider::OnDisable() {
+    leavePhysicsSystem();
+}
+
+void Collider::OnDestroy() {
+    leavePhysicsSystem();
+}
+
+void Collider::leavePhysicsSystem() {
+    if (physics_) physics_->remove(*this);
+}
+
+}  // namespace engine
+
+TIPTOE_TYPE_NAMED(engine::Collider, "Collider") {
+    t.base<engine::Component>()
+        .field("center", &engine::Collider::center)
+        .field("isTrigger", &engine::Collider::isTrigger);
+}
