@@ -1,20 +1,73 @@
 #include "app/WindowedRun.h"
 
-// Window support arrives with the platform layer; until then a windowed run
-// says so clearly and the game runs headless.
-struct WindowedRun::Parts {};
+#include <SDL2/SDL.h>
 
-WindowedRun::WindowedRun() = default;
-WindowedRun::~WindowedRun() = default;
+#include <algorithm>
 
-bool WindowedRun::open(engine::World&, const Options&, std::string& error) {
-    error = "this build has no window yet; run with --headless";
-    return false;
+#include "engine/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+struct WindowedRun::Parts {
+    Platform platform;
+    World* world = nullptr;
+    Uint64 lastTick = 0;
+    bool wasFocused = true;
+};
+
+WindowedRun::WindowedRun() : parts_(std::make_unique<Parts>()) {}
+
+WindowedRun::~WindowedRun() {
+    // GL objects go while their context still exists.
+    if (parts_->world)
+        if (Renderer* r = parts_->world->system<Renderer>()) r->releaseGpu();
+    parts_->platform.close();
+    // Nothing else of SDL left running: let it release everything it holds.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-void WindowedRun::frame(engine::World&) {}
+bool WindowedRun::open(World& world, const Options& options, std::string& error) {
+    WindowOptions w;
+    w.width = options.windowWidth;
+    w.height = options.windowHeight;
+    w.fullscreen = options.fullscreen;
+    if (!parts_->platform.open(w, error)) return false;
+    parts_->world = &world;
+    world.systemOrAdd<Renderer>();
+    parts_->lastTick = SDL_GetPerformanceCounter();
+    return true;
+}
 
-bool WindowedRun::screenshot(const std::string&, std::string& error) {
-    error = "screenshots need a window";
-    return false;
+void WindowedRun::frame(World& world) {
+    Parts& p = *parts_;
+    if (closed_) return;
+    if (!p.platform.pumpEvents(world)) {
+        closed_ = true;
+        return;
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = float(double(now - p.lastTick) / double(SDL_GetPerformanceFrequency()));
+    p.lastTick = now;
+    bool focused = p.platform.focused();
+    if (focused && p.wasFocused) {
+        // The world's own catch-up limit bounds long frames; a frame is never zero.
+        world.step(std::max(dt, 1e-4f));
+    } else {
+        // Paused: time away is not game time; keep showing the picture.
+        world.systemOrAdd<Renderer>().draw();
+        if (!focused) SDL_Delay(30);
+    }
+    p.wasFocused = focused;
+    p.platform.present();
+}
+
+bool WindowedRun::screenshot(const std::string& file, std::string& error) {
+    Renderer* r = parts_->world ? parts_->world->system<Renderer>() : nullptr;
+    if (!r) {
+        error = "cannot save a screenshot: nothing has been drawn";
+        return false;
+    }
+    return r->saveScreenshot(file, error);
 }

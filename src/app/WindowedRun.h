@@ -1,5 +1,7 @@
 #pragma once
-// The windowed side of a run: the window, the renderer and the sound device.
+// The windowed side of a run: the window and its input, the renderer, and the
+// real-time frame clock. While the window has no focus the world does not step
+// (the game pauses); the last picture is still shown.
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@ class WindowedRun {
     // One frame: events, a world step while focused, drawing, present.
     void frame(engine::World& world);
     bool closed() const { return closed_; }
+    // Saves the last drawn frame as PNG.
     bool screenshot(const std::string& file, std::string& error);
 
   private:

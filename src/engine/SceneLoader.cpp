@@ -85,9 +85,9 @@ std::optional<std::vector<EntitySpec>> SceneLoader::parse(const std::string& nam
         SpecParser parser(ctx);
         if ((*doc)["entities"]) roots = parser.parseList((*doc)["entities"]);
         if (!ctx.failed()) parser.checkReferences(roots, false);
+        // The node itself (not a clone) keeps its line marks for the readers' messages.
         if (!ctx.failed())
-            settingsByScene()[name] =
-                (*doc)["settings"] ? YAML::Clone((*doc)["settings"]) : YAML::Node();
+            settingsByScene()[name] = (*doc)["settings"] ? (*doc)["settings"] : YAML::Node();
     }
     if (ctx.failed()) {
         error = ctx.firstError();

@@ -1,0 +1,142 @@
+// Frame time of the renderer at 540 x 960: a scene of 1,000 lit, shadowed meshes
+// (a tenth of them blended) with a particle burst, under a full canvas draw list.
+// Needs a display; under a virtual one:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_render
+// Prints the median, 90th and 99th percentile of the frame time (glFinish
+// included, so the software rasteriser's work counts).
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+void buildScene(World& world) {
+    RenderSettings settings;
+    settings.fog = true;
+    world.systemOrAdd<Renderer>().setSettings(settings);
+    Entity* cam = world.createEntity("Main Camera");
+    cam->transform().setPosition({0, 14, -12});
+    cam->transform().setEulerAngles({52, 0, 0});
+    cam->AddComponent<Camera>()->fieldOfView = 55;
+    Entity* sun = world.createEntity("Sun");
+    sun->transform().setEulerAngles({50, 35, 0});
+    sun->AddComponent<Light>();
+    auto* floor = world.createEntity("Floor")->AddComponent<MeshRenderer>();
+    floor->shape = MeshShape::Plane;
+    floor->size = {60, 1, 60};
+    floor->setColour({0.5f, 0.8f, 0.45f, 1});
+
+    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule,
+                                MeshShape::Cylinder, MeshShape::Cone};
+    for (int i = 0; i < 1000; ++i) {
+        Entity* e = world.createEntity("Prop" + std::to_string(i));
+        int gx = i % 40, gz = i / 40;
+        e->transform().setPosition({float(gx) * 0.8f - 16, 0.4f, float(gz) * 0.8f - 4});
+        e->transform().setEulerAngles({0, float(i * 37 % 360), 0});
+        e->transform().setLocalScale({0.5f, 0.5f, 0.5f});
+        auto* mr = e->AddComponent<MeshRenderer>();
+        mr->shape = shapes[i % 5];
+        float hue = float(i % 7) / 7.0f;
+        mr->setColour({0.5f + 0.5f * hue, 0.9f - 0.5f * hue, 0.6f, i % 10 == 0 ? 0.5f : 1.0f});
+    }
+    auto* burst = world.createEntity("Confetti")->AddComponent<ParticleBurst>();
+    burst->shape = ParticleShape::Confetti;
+    burst->count = 200;
+    burst->loop = true;
+}
+
+// A busy screen of canvas quads: panels, icons from one picture, radial fills
+// and clipped rows, as a game screen with counters, buttons and a list draws.
+void fullCanvas(World&, CanvasDrawList& list) {
+    static auto atlas = [] {
+        auto img = std::make_shared<Image>(256, 256);
+        auto& px = img->editPixels();
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = px[i + 1] = px[i + 2] = 255;
+            px[i + 3] = std::uint8_t((i / 4) % 256 < 128 ? 255 : 90);
+        }
+        return img;
+    }();
+    for (int i = 0; i < 800; ++i) {
+        CanvasQuad q;
+        float x = float(i % 20) * 27, y = float(i / 20) * 24, w = 24, h = 20;
+        q.corners[0] = {x, y};
+        q.corners[1] = {x + w, y};
+        q.corners[2] = {x + w, y + h};
+        q.corners[3] = {x, y + h};
+        q.uv[0] = {0, 1};
+        q.uv[1] = {1, 1};
+        q.uv[2] = {1, 0};
+        q.uv[3] = {0, 0};
+        if (i % 2) q.image = atlas;
+        q.colour = {1, 0.9f, 0.6f, 0.85f};
+        if (i % 13 == 0) q.radialFill = 0.6f;
+        if (i % 5 == 0) {
+            q.clip[0] = 0;
+            q.clip[1] = 200;
+            q.clip[2] = 540;
+            q.clip[3] = 600;
+        }
+        list.quads.push_back(q);
+    }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    Platform platform;
+    std::string error;
+    if (!platform.open({540, 960, false}, error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    std::vector<double> ms;
+    {
+        World world;
+        buildScene(world);
+        Renderer::canvasSource = fullCanvas;
+        Renderer& renderer = world.systemOrAdd<Renderer>();
+        for (int i = 0; i < 5; ++i) world.step(1.0f / 60);  // uploads and first-use costs
+        glFinish();
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            world.step(1.0f / 60);  // draws in its drawing step
+            glFinish();
+            auto t1 = std::chrono::steady_clock::now();
+            platform.present();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        state.counters["drawCalls"] = renderer.stats().drawCalls;
+        state.counters["meshes"] = renderer.stats().meshesDrawn;
+        state.counters["shadowCasters"] = renderer.stats().shadowCasters;
+        state.counters["canvasDraws"] = renderer.stats().canvasDraws;
+        renderer.releaseGpu();
+        Renderer::canvasSource = nullptr;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
+    state.counters["median_ms"] = pct(0.5);
+    state.counters["p90_ms"] = pct(0.9);
+    state.counters["p99_ms"] = pct(0.99);
+    std::printf("frame time at %d x %d over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms\n",
+                Screen::width, Screen::height, ms.size(), pct(0.5), pct(0.9), pct(0.99));
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderFrame)->Iterations(300)->Unit(benchmark::kMillisecond);

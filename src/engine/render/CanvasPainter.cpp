@@ -1,0 +1,159 @@
+#include "engine/render/CanvasPainter.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render/GlContext.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+const char* kCanvasVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aLocalFill;  // local x, y, fill amount, textured
+layout(location = 4) in vec4 aClip;       // x, y, w, h in pixels; w < 0: none
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+out vec4 vLocalFill;
+out vec4 vClip;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    vLocalFill = aLocalFill;
+    vClip = aClip;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kCanvasFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+in vec4 vLocalFill;
+in vec4 vClip;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+    if (vClip.z >= 0.0 && (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y ||
+                           gl_FragCoord.x > vClip.x + vClip.z || gl_FragCoord.y > vClip.y + vClip.w))
+        discard;
+    if (vLocalFill.z < 0.9999) {
+        // Radial fill: clockwise from the top, around the quad's middle.
+        vec2 d = vLocalFill.xy - 0.5;
+        float turn = atan(d.x, d.y) / 6.28318531;
+        if (turn < 0.0) turn += 1.0;
+        if (turn > vLocalFill.z) discard;
+    }
+    vec4 picture = vLocalFill.w > 0.5 ? texture(uTexture, vUv) : vec4(1.0);
+    fragColour = picture * vColour;
+}
+)";
+constexpr int kFloats = 16;  // pos 2, uv 2, colour 4, local 2, fill 1, textured 1, clip 4
+}  // namespace
+
+CanvasPainter::~CanvasPainter() {
+    if (!GlContext::current()) return;
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+}
+
+bool CanvasPainter::init(std::string& error) {
+    shader_ = Shader::build("canvas shader", kCanvasVertex, kCanvasFragment, error);
+    if (!shader_) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = kFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(16));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(32));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(48));
+    glBindVertexArray(0);
+    return true;
+}
+
+int CanvasPainter::draw(const CanvasDrawList& list, int width, int height, TextureCache& textures,
+                        unsigned clampSampler) {
+    if (!shader_ || list.quads.empty() || width <= 0 || height <= 0) return 0;
+    const size_t n = list.quads.size();
+    vertices_.clear();
+    vertices_.reserve(n * 4 * kFloats);
+    static const float local[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const CanvasQuad& q : list.quads) {
+        float fill = std::isfinite(q.radialFill) ? std::clamp(q.radialFill, 0.0f, 1.0f) : 1.0f;
+        float textured = q.image ? 1.0f : 0.0f;
+        for (int i = 0; i < 4; ++i)
+            vertices_.insert(vertices_.end(),
+                             {q.corners[i].x, q.corners[i].y, q.uv[i].x, q.uv[i].y, q.colour.r,
+                              q.colour.g, q.colour.b, q.colour.a, local[i][0], local[i][1], fill,
+                              textured, q.clip[0], q.clip[1], q.clip[2], q.clip[3]});
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    if (indexQuads_ < n) {
+        indexQuads_ = std::max(n, indexQuads_ * 2);
+        std::vector<std::uint32_t> idx;
+        idx.reserve(indexQuads_ * 6);
+        for (std::uint32_t i = 0; i < indexQuads_; ++i) {
+            std::uint32_t b = i * 4;
+            idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    shader_->use();
+    shader_->set("uScreen", Vec2{float(width), float(height)});
+    shader_->set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, clampSampler);
+
+    // Flat quads ignore the picture and clips are tested per pixel, so a run
+    // only ends where a second picture begins: panels, icons and text from one
+    // atlas go out together.
+    int draws = 0;
+    size_t start = 0;
+    while (start < n) {
+        const std::shared_ptr<Image>* picture = nullptr;
+        size_t end = start;
+        for (; end < n; ++end) {
+            const std::shared_ptr<Image>& next = list.quads[end].image;
+            if (!next) continue;
+            if (picture && next != *picture) break;
+            picture = &next;
+        }
+        glBindTexture(GL_TEXTURE_2D, picture ? textures.get(*picture) : textures.white());
+        glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(start * 6 * sizeof(std::uint32_t)));
+        ++draws;
+        start = end;
+    }
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+    return draws;
+}
+
+}  // namespace engine

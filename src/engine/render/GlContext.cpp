@@ -1,0 +1,50 @@
+#include "engine/render/GlContext.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+namespace {
+bool g_suppressed = false;
+}
+
+bool GlContext::current() {
+    return !g_suppressed && SDL_GL_GetCurrentContext() != nullptr;
+}
+void* GlContext::handle() {
+    return SDL_GL_GetCurrentContext();
+}
+void GlContext::setSuppressed(bool suppressed) {
+    g_suppressed = suppressed;
+}
+
+const char* GlContext::takeError() {
+    const char* first = nullptr;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (first) continue;
+        switch (e) {
+            case GL_INVALID_ENUM:
+                first = "GL_INVALID_ENUM";
+                break;
+            case GL_INVALID_VALUE:
+                first = "GL_INVALID_VALUE";
+                break;
+            case GL_INVALID_OPERATION:
+                first = "GL_INVALID_OPERATION";
+                break;
+            case GL_INVALID_FRAMEBUFFER_OPERATION:
+                first = "GL_INVALID_FRAMEBUFFER_OPERATION";
+                break;
+            case GL_OUT_OF_MEMORY:
+                first = "GL_OUT_OF_MEMORY";
+                break;
+            default:
+                first = "GL error";
+                break;
+        }
+    }
+    return first;
+}
+
+}  // namespace engine

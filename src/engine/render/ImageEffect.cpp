@@ -1,0 +1,7 @@
+#include "engine/render/ImageEffect.h"
+
+#include "engine/TypeRegistry.h"
+
+TIPTOE_TYPE_NAMED(engine::ImageEffect, "ImageEffect") {
+    t.base<engine::Component>();
+}

@@ -1,0 +1,76 @@
+#include "engine/render/ImageEffectContext.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/Log.h"
+#include "engine/render/GlContext.h"
+
+namespace engine {
+
+namespace {
+// One triangle covering the screen; positions come from the vertex index.
+const char* kPassVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 fragColour;
+void main() { fragColour = texture(uSource, vUv); }
+)";
+}  // namespace
+
+ImageEffectContext::~ImageEffectContext() {
+    if (vao_ && GlContext::current()) glDeleteVertexArrays(1, &vao_);
+}
+
+Shader* ImageEffectContext::shader(const std::string& name, const char* fragmentSource) {
+    if (auto it = shaders_.find(name); it != shaders_.end()) {
+        it->second->use();
+        return it->second.get();
+    }
+    if (failed_.count(name)) return nullptr;
+    std::string error;
+    auto s = Shader::build(name, kPassVertex, fragmentSource, error);
+    if (!s) {
+        Log::error("image effect shader " + error);
+        failed_[name] = true;
+        return nullptr;
+    }
+    Shader* raw = s.get();
+    shaders_[name] = std::move(s);
+    raw->use();
+    return raw;
+}
+
+void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destination,
+                              Shader& shader) {
+    if (!vao_) glGenVertexArrays(1, &vao_);
+    destination.bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    shader.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.colourTexture());
+    glBindSampler(0, 0);
+    shader.set("uSource", 0);
+    shader.set("uTexel", Vec2{1.0f / float(source.width()), 1.0f / float(source.height())});
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void ImageEffectContext::copy(const RenderTarget& source, RenderTarget& destination) {
+    if (Shader* s = shader("copy", kCopyFragment)) draw(source, destination, *s);
+}
+
+}  // namespace engine

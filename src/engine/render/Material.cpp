@@ -1,0 +1,97 @@
+#include "engine/render/Material.h"
+
+#include "engine/FieldTraits.h"
+#include "engine/ParseContext.h"
+#include "engine/Resources.h"
+#include "engine/YamlFile.h"
+
+namespace engine {
+
+std::shared_ptr<Material> Material::clone() const {
+    auto m = std::make_shared<Material>(*this);
+    return m;
+}
+
+std::shared_ptr<Material> Material::fromYaml(const YAML::Node& node, ParseContext& ctx) {
+    if (!node.IsMap()) {
+        ctx.error(node,
+                  "a material is a map (colour, picture, blend, unlit, emission, "
+                  "doubleSided, tiling), found " +
+                      YamlRead::describe(node));
+        return nullptr;
+    }
+    auto m = std::make_shared<Material>();
+    size_t before = ctx.errors().size();
+    auto flag = [&](const YAML::Node& v, bool& out, const std::string& key) {
+        if (!v.IsScalar() || !YAML::convert<bool>::decode(v, out))
+            ctx.error(v, "\"" + key + "\" must be true or false, found " + YamlRead::describe(v));
+    };
+    for (const auto& kv : node) {
+        const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+        const YAML::Node& v = kv.second;
+        if (key == "colour" || key == "color" || key == "emission") {
+            auto c = YamlRead::colour(v);
+            if (!c)
+                ctx.error(v, "\"" + key + "\" must be a colour ([r, g, b], [r, g, b, a] or " +
+                                 "\"#rrggbb\"), found " + YamlRead::describe(v));
+            else if (key == "emission")
+                m->emission = *c;
+            else
+                m->colour = *c;
+        } else if (key == "picture") {
+            if (v.IsNull()) continue;
+            std::string err;
+            m->picture = v.IsScalar() ? Resources::load<Image>(v.Scalar(), &err) : nullptr;
+            if (!m->picture)
+                ctx.error(v, v.IsScalar() ? err
+                                          : "\"picture\" must be a resource path, found " +
+                                                YamlRead::describe(v));
+        } else if (key == "blend") {
+            std::string s = v.IsScalar() ? v.Scalar() : std::string();
+            if (s == "Opaque" || s == "opaque")
+                m->blend = BlendMode::Opaque;
+            else if (s == "Transparent" || s == "transparent")
+                m->blend = BlendMode::Transparent;
+            else
+                ctx.error(
+                    v, "\"blend\" must be Opaque or Transparent, found " + YamlRead::describe(v));
+        } else if (key == "unlit") {
+            flag(v, m->unlit, key);
+        } else if (key == "doubleSided") {
+            flag(v, m->doubleSided, key);
+        } else if (key == "tiling") {
+            auto f = YamlRead::numbers(v, 2, 2);
+            if (!f)
+                ctx.error(v,
+                          "\"tiling\" must be a list of 2 numbers, found " + YamlRead::describe(v));
+            else
+                m->tiling = {(*f)[0], (*f)[1]};
+        } else {
+            ctx.error(kv.first, "unknown material key \"" + key +
+                                    "\" (known: colour, picture, blend, unlit, emission, "
+                                    "doubleSided, tiling)");
+        }
+    }
+    if (ctx.errors().size() != before) return nullptr;
+    return m;
+}
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+    Resources::registerLoader<Material>(
+        {".yaml"},
+        [](const std::filesystem::path& file, const std::string& resourcePath,
+           std::string& error) -> std::shared_ptr<Asset> {
+            std::string shown = "resources/" + resourcePath + ".yaml";
+            auto doc = YamlFile::read(file, shown, error);
+            if (!doc) return nullptr;
+            ParseContext ctx(shown);
+            auto m = Material::fromYaml(*doc, ctx);
+            if (!m) error = ctx.firstError();
+            return m;
+        });
+    return true;
+}();
+}  // namespace
+
+}  // namespace engine

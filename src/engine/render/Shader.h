@@ -1,0 +1,44 @@
+#pragma once
+// A linked GLSL program with cached uniform locations. Sources are written
+// without a #version line; the header added here is "#version 330 core" on the
+// desktop. Shader bodies use only what GLSL ES 3.00 also has, so a phone build
+// swaps the header for "#version 300 es" and nothing else.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Rgba.h"
+#include "engine/Vec2.h"
+#include "engine/Vec3.h"
+#include "engine/render/Mat4.h"
+
+namespace engine {
+
+class Shader {
+  public:
+    static constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
+
+    // Compiles and links; nullptr with `error` ("<name>: ...") on failure.
+    static std::unique_ptr<Shader> build(const std::string& name, const char* vertexSource,
+                                         const char* fragmentSource, std::string& error);
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    void use() const;
+    unsigned id() const { return program_; }
+    int location(const char* uniform);
+    void set(const char* uniform, int v);
+    void set(const char* uniform, float v);
+    void set(const char* uniform, Vec2 v);
+    void set(const char* uniform, Vec3 v);
+    void set(const char* uniform, Rgba v);
+    void set(const char* uniform, const Mat4& v);
+
+  private:
+    explicit Shader(unsigned program) : program_(program) {}
+    unsigned program_ = 0;
+    std::unordered_map<std::string, int> locations_;
+};
+
+}  // namespace engine

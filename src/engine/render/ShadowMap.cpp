@@ -1,0 +1,91 @@
+#include "engine/render/ShadowMap.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "engine/Entity.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlContext.h"
+
+namespace engine {
+
+ShadowMap::Fit ShadowMap::fit(Vec3 lightDirection, const Vec3 (&corners)[8], int resolution,
+                              float behind) {
+    Fit f;
+    Vec3 dir = lightDirection.normalized();
+    if (dir.sqrMagnitude() == 0) dir = Vec3{0, -1, 0};
+    Vec3 centre{};
+    for (const Vec3& c : corners) centre += c;
+    centre = centre / 8.0f;
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, Vec3::Distance(c, centre));
+    // Whole half-metres: the box size does not flicker with tiny camera changes.
+    radius = std::ceil(radius * 2.0f) * 0.5f + 0.5f;
+    Quat rot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    Mat4 view = Mat4::view({}, rot);
+    Vec3 c = view.transformAffine(centre);
+    float texel = 2 * radius / float(std::max(resolution, 1));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    f.view = view;
+    f.projection = Mat4::orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                      c.z - radius - behind, c.z + radius);
+    f.viewProjection = f.projection * f.view;
+    f.radius = radius;
+    f.texelWorld = texel;
+    f.centre = centre;
+    return f;
+}
+
+void ShadowMap::viewCorners(const Camera& camera, float distance, Vec3 (&out)[8]) {
+    const Transform& t = camera.transform();
+    Vec3 pos = t.position();
+    Vec3 fwd = t.forward(), right = t.right(), up = t.up();
+    float tanHalf =
+        std::tan(Mathf::Clamp(camera.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
+    float aspect = camera.aspect();
+    float dists[2] = {std::max(camera.nearClip, 1e-3f), std::max(distance, camera.nearClip + 0.1f)};
+    int i = 0;
+    for (float d : dists) {
+        float hh = d * tanHalf, hw = hh * aspect;
+        for (int sy = -1; sy <= 1; sy += 2)
+            for (int sx = -1; sx <= 1; sx += 2)
+                out[i++] = pos + fwd * d + right * (hw * float(sx)) + up * (hh * float(sy));
+    }
+}
+
+ShadowMap::ShadowMap(int resolution) : resolution_(resolution) {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    valid_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+ShadowMap::~ShadowMap() {
+    if (!GlContext::current()) return;
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void ShadowMap::begin() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, resolution_, resolution_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// The tiptoe program in a window under Xvfb: the demo scene drawn and saved,
+// the window size option, the driver's screenshot command, and bad data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/Image.h"
+
+namespace {
+
+struct WindowedResult {
+    int status = -1;
+    std::vector<nlohmann::json> answers;
+    std::string err;
+};
+
+std::filesystem::path tempDir() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tiptoe-window-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+WindowedResult runWindowed(const std::filesystem::path& dir, const std::string& args,
+                           const std::string& script = {}) {
+    std::ofstream(dir / "script.txt") << script;
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(TIPTOE_BINARY) +
+                      " --data " + (dir / "data").string() + " " + args +
+                      (script.empty() ? "" : " --script " + (dir / "script.txt").string()) + " 2>" +
+                      (dir / "err.txt").string();
+    WindowedResult run;
+    FILE* out = popen(cmd.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, out)) text.append(buf, n);
+    int rc = pclose(out);
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        run.answers.push_back(nlohmann::json::parse(line, nullptr, false));
+    std::ifstream errFile(dir / "err.txt");
+    run.err.assign(std::istreambuf_iterator<char>(errFile), {});
+    return run;
+}
+
+std::shared_ptr<engine::Image> loadPng(const std::filesystem::path& file) {
+    std::string error;
+    auto img = engine::Image::fromFile(file.string(), error);
+    EXPECT_TRUE(img) << error;
+    return img;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+// Whether most of the 7 x 7 pixels around x, y (screen pixels from the
+// bottom-left, as "project" answers) pass `test`: a passing particle may cover a few.
+template <typename Test>
+bool mostlyAround(const engine::Image& img, const nlohmann::json& at, Test test) {
+    int hits = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            int px = std::clamp(int(at["x"].get<float>()) + dx, 0, img.width() - 1);
+            int py =
+                std::clamp(img.height() - 1 - int(at["y"].get<float>()) + dy, 0, img.height() - 1);
+            const auto* p = &img.pixels()[(size_t(py) * size_t(img.width()) + size_t(px)) * 4];
+            hits += test(Rgb{p[0], p[1], p[2]});
+        }
+    return hits >= 30;
+}
+
+#define NEEDS_XVFB() \
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run"
+
+}  // namespace
+
+TEST(WindowedRun, DrawsTheDemoSceneWithItsShapesWhereTheCameraProjectsThem) {
+    NEEDS_XVFB();
+    auto dir = tempDir();
+    auto shot = dir / "shot.png", driverShot = dir / "driver.png";
+    WindowedResult run =
+        runWindowed(dir, "--scene RenderDemo --screenshot " + shot.string(),
+                    "step 20\nproject 0 1.1 0\nproject 1.6 0.55 1.8\nproject -2.2 0.75 6.5\n"
+                    "screenshot " +
+                        driverShot.string() + "\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.answers.size(), 6u) << run.err;
+    EXPECT_EQ(run.answers[4]["saved"], driverShot.string());
+
+    for (const auto& file : {shot, driverShot}) {
+        auto img = loadPng(file);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->width(), 540);
+        EXPECT_EQ(img->height(), 960);
+        std::set<int> colours;
+        const auto& px = img->pixels();
+        for (size_t i = 0; i < px.size(); i += 4)
+            colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+        EXPECT_GT(colours.size(), 2000u) << file;
+
+        // The sky-blue hero's head, the pink ball and the red guard, each where
+        // the main camera projects it.
+        EXPECT_TRUE(mostlyAround(*img, run.answers[1], [](Rgb p) { return p.b > p.r + 60; }));
+        EXPECT_TRUE(
+            mostlyAround(*img, run.answers[2], [](Rgb p) { return p.r > p.g + 60 && p.b > p.g; }));
+        EXPECT_TRUE(mostlyAround(*img, run.answers[3],
+                                 [](Rgb p) { return p.r > p.g + 60 && p.r > p.b + 40; }));
+    }
+}
+
+TEST(WindowedRun, HonoursWindowSizeAndFullscreenAndAnswersBadScreenshotPathsWithAnError) {
+    NEEDS_XVFB();
+    auto dir = tempDir();
+    auto shot = dir / "small.png";
+    WindowedResult run =
+        runWindowed(dir, "--scene RenderDemo --window 360x640",
+                    "step 2\nscreen\nscreenshot /no/such/folder/x.png\nscreenshot\n"
+                    "screenshot " +
+                        shot.string() + "\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.answers.size(), 6u);
+    EXPECT_EQ(run.answers[1], (nlohmann::json{{"w", 360}, {"h", 640}}));
+    EXPECT_TRUE(run.answers[2].contains("error"));
+    EXPECT_TRUE(run.answers[3].contains("error"));
+    auto img = loadPng(shot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width(), 360);
+    EXPECT_EQ(img->height(), 640);
+
+    // Fullscreen covers the (virtual) screen of 1280 x 1024.
+    WindowedResult full =
+        runWindowed(dir, "--scene RenderDemo --fullscreen --frames 2 --screenshot " +
+                             (dir / "full.png").string());
+    ASSERT_EQ(full.status, 0) << full.err;
+    auto fullImg = loadPng(dir / "full.png");
+    ASSERT_TRUE(fullImg);
+    EXPECT_EQ(fullImg->width(), 1280);
+    EXPECT_EQ(fullImg->height(), 1024);
+}
+
+TEST(WindowedRun, AMissingPictureInAMaterialIsOneClearMessageAndNoCrash) {
+    NEEDS_XVFB();
+    auto dir = tempDir();
+    WindowedResult run = runWindowed(dir, "--assets " TIPTOE_FIXTURES_DIR
+                                          "/render --scene MissingPicture "
+                                          "--frames 3 --screenshot " +
+                                              (dir / "x.png").string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.err.find("scenes/MissingPicture.yaml:6: resources/Materials/BrokenPicture.yaml:2: "
+                     "missing resource \"Pictures/NotThere\""),
+        std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
