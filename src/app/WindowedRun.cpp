@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/CanvasSystem.h"
 
 using namespace engine;
 
@@ -36,6 +38,7 @@ bool WindowedRun::open(World& world, const Options& options, std::string& error)
     if (!parts_->platform.open(w, error)) return false;
     parts_->world = &world;
     world.systemOrAdd<Renderer>();
+    Renderer::canvasSource = &ui::CanvasSystem::fillDrawList;
     parts_->lastTick = SDL_GetPerformanceCounter();
     return true;
 }
@@ -59,6 +62,8 @@ void WindowedRun::frame(World& world) {
         world.systemOrAdd<Renderer>().draw();
         if (!focused) SDL_Delay(30);
     }
+    if (focused != p.wasFocused)
+        if (AudioSystem* audio = world.system<AudioSystem>()) audio->setPaused(!focused);
     p.wasFocused = focused;
     p.platform.present();
 }

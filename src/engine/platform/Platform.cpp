@@ -17,7 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
-#include "engine/platform/KeyboardFinger.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -203,7 +203,6 @@ Platform::PointerPos Platform::fromWindow(int x, int y) const {
 bool Platform::pumpEvents(World& world) {
     if (!window_) return false;
     Input& input = world.input();
-    KeyboardFinger& keyboard = world.systemOrAdd<KeyboardFinger>();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -218,7 +217,6 @@ bool Platform::pumpEvents(World& world) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
                         input.releaseAll();
-                        keyboard.reset();
                         mouseHeld_ = fingerHeld_ = false;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -236,7 +234,6 @@ bool Platform::pumpEvents(World& world) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
                 if (!fingerHeld_ && !mouseHeld_) {
-                    keyboard.yield(input);
                     PointerPos p = fromWindow(e.button.x, e.button.y);
                     input.queuePointer({PointerPhase::Down, {p.x, p.y}});
                     mouseHeld_ = true;
@@ -260,7 +257,6 @@ bool Platform::pumpEvents(World& world) {
                 break;
             case SDL_FINGERDOWN:
                 if (!fingerHeld_ && !mouseHeld_) {
-                    keyboard.yield(input);
                     fingerHeld_ = true;
                     finger_ = e.tfinger.fingerId;
                     input.queuePointer({PointerPhase::Down,
@@ -282,6 +278,9 @@ bool Platform::pumpEvents(World& world) {
                     fingerHeld_ = false;
                 }
                 break;
+            case SDL_TEXTINPUT:
+                ui::EventSystem::of(world).textInput(e.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
@@ -294,15 +293,6 @@ bool Platform::pumpEvents(World& world) {
                 break;
         }
     }
-    KeyboardFinger::Keys keys;
-    if (focused_) {
-        const Uint8* s = SDL_GetKeyboardState(nullptr);
-        keys.up = s[SDL_SCANCODE_UP] || s[SDL_SCANCODE_W];
-        keys.down = s[SDL_SCANCODE_DOWN] || s[SDL_SCANCODE_S];
-        keys.left = s[SDL_SCANCODE_LEFT] || s[SDL_SCANCODE_A];
-        keys.right = s[SDL_SCANCODE_RIGHT] || s[SDL_SCANCODE_D];
-    }
-    keyboard.update(keys, mouseHeld_ || fingerHeld_, input);
     return !quit_;
 }
 

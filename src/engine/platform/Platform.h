@@ -7,8 +7,9 @@
 // Pointers: the first finger, or else the left mouse button, is the primary
 // pointer, in screen pixels with the origin at the bottom-left. SDL's mouse
 // events made up from touches (and touches made up from the mouse) are ignored,
-// so one press is one pointer. Arrow keys and WASD also steer through the
-// world's KeyboardFinger. Losing focus releases every pointer and key.
+// so one press is one pointer. Keys go to the input model (the canvas event
+// system turns arrow keys and WASD into a finger on the joystick); typed text
+// goes to the focused text field. Losing focus releases every pointer and key.
 #include <string>
 
 namespace engine {

@@ -6,7 +6,6 @@
 
 #include "engine/Screen.h"
 #include "engine/World.h"
-#include "engine/platform/KeyboardFinger.h"
 #include "engine/platform/Platform.h"
 #include "support/UnderDisplay.h"
 
@@ -143,35 +142,3 @@ TEST_F(PlatformEvents, KeysArriveAndFocusLossReleasesEverythingAndPauses) {
     EXPECT_FALSE(platform.pumpEvents(world));
 }
 
-TEST_F(PlatformEvents, ArrowKeysSteerAsAFingerOnTheJoystickRing) {
-    TIPTOE_NEEDS_DISPLAY();
-    open();
-    KeyboardFinger& keyboard = world.systemOrAdd<KeyboardFinger>();
-    keyboard.setRingProvider([] { return std::optional<std::pair<Vec2, float>>({{100, 80}, 40}); });
-    Input& input = world.input();
-    keyboard.update({.up = true}, false, input);
-    auto events = input.beginFrame();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].phase, PointerPhase::Down);
-    EXPECT_EQ(events[0].position, (Vec2{100, 80}));
-    EXPECT_EQ(events[1].position, (Vec2{100, 120}));
-
-    keyboard.update({.up = true, .right = true}, false, input);  // diagonal, still on the ring
-    events = input.beginFrame();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_NEAR((events[0].position - Vec2{100, 80}).magnitude(), 40, 1e-3f);
-    EXPECT_GT(events[0].position.x, 100);
-
-    keyboard.update({}, false, input);  // released: the finger lifts
-    events = input.beginFrame();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].phase, PointerPhase::Up);
-
-    keyboard.update({.left = true}, false, input);
-    input.beginFrame();
-    keyboard.update({.left = true}, true, input);  // a real finger takes over
-    events = input.beginFrame();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].phase, PointerPhase::Up);
-    EXPECT_FALSE(keyboard.active());
-}

@@ -118,7 +118,8 @@ class RenderScene : public ::testing::Test {
 };
 
 TEST_F(RenderScene, LoadsHeadlessWithMaterialsSettingsAndPerEntityCopies) {
-    ASSERT_TRUE(world.loadSceneNow("Shapes"));
+    std::string error;
+    ASSERT_TRUE(world.loadSceneNow("Shapes", &error)) << error;
     Renderer* r = world.system<Renderer>();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->meshRenderers().size(), 3u);
