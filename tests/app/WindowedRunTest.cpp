@@ -115,6 +115,40 @@ TEST(WindowedRun, DrawsTheDemoSceneWithItsShapesWhereTheCameraProjectsThem) {
     }
 }
 
+TEST(WindowedRun, DrawsCanvasTextInsideTheRectangleTheDriverReports) {
+    NEEDS_XVFB();
+    auto dir = tempDir();
+    auto shot = dir / "text.png";
+    WindowedResult run = runWindowed(
+        dir, "--scene RenderDemo",
+        "step 5\nrect DemoCanvas/Banner/Title\nscreenshot " + shot.string() + "\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.answers.size(), 4u) << run.err;
+    const nlohmann::json& rect = run.answers[1];
+    ASSERT_TRUE(rect.value("visible", false)) << rect;
+    auto img = loadPng(shot);
+    ASSERT_TRUE(img);
+    // The title's golden letters: inside the reported rectangle, and none spilling into
+    // a 60 px frame around it (confetti elsewhere on screen may be golden too).
+    float x0 = rect["x"], y0 = rect["y"], x1 = x0 + rect["w"].get<float>(),
+          y1 = y0 + rect["h"].get<float>();
+    int inside = 0, outside = 0;
+    for (int row = 0; row < img->height(); ++row)
+        for (int col = 0; col < img->width(); ++col) {
+            const auto* p = &img->pixels()[(size_t(row) * size_t(img->width()) + size_t(col)) * 4];
+            if (!(p[0] > 220 && p[1] > 170 && p[2] < 90)) continue;
+            float y = float(img->height() - 1 - row);  // rectangles count from the bottom
+            bool in = col >= x0 && col < x1 && y >= y0 && y < y1;
+            bool near = col >= x0 - 60 && col < x1 + 60 && y >= y0 - 60 && y < y1 + 60;
+            if (in)
+                ++inside;
+            else if (near)
+                ++outside;
+        }
+    EXPECT_GT(inside, 1500);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(WindowedRun, HonoursWindowSizeAndFullscreenAndAnswersBadScreenshotPathsWithAnError) {
     NEEDS_XVFB();
     auto dir = tempDir();
