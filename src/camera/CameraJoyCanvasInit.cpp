@@ -1,0 +1,23 @@
+#include "camera/CameraJoyCanvasInit.h"
+
+#include "engine/Entity.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+
+void CameraJoyCanvasInit::Awake() {
+    Instance = this;
+    Init();
+}
+
+void CameraJoyCanvasInit::Init() {
+    auto* canvas = entity().GetComponent<engine::ui::Canvas>();
+    if (!canvas) return;
+    engine::Entity* camera = world().find("Main Camera");
+    canvas->worldCamera = camera;
+    canvas->renderMode = camera ? engine::ui::RenderMode::Camera : engine::ui::RenderMode::Overlay;
+}
+
+TIPTOE_TYPE(CameraJoyCanvasInit) {
+    t.base<engine::Behaviour>().op("Init", &CameraJoyCanvasInit::Init);
+}

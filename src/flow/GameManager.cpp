@@ -1,0 +1,227 @@
+#include "flow/GameManager.h"
+
+#include "engine/Entity.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
+#include "engine/Tweens.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/ui/Text.h"
+#include "flow/GameDate.h"
+#include "flow/LevelProgress.h"
+#include "framework/ConstDefine.h"
+#include "framework/MusicMgr.h"
+#include "framework/ResMgr.h"
+#include "framework/UIManager.h"
+#include "player/PlayerControllor.h"
+#include "ui/ExitPanel.h"
+#include "ui/GamePanel.h"
+#include "ui/StartPanel.h"
+#include "ui/TeachPanel.h"
+
+namespace {
+constexpr const char* kMainCamera = "Main Camera";
+}
+
+template <class T>
+T* GameManager::required(const engine::Ref<T>& field, const char* name) {
+    if (T* target = field.get()) return target;
+    reportMissing(name);
+    return nullptr;
+}
+
+void GameManager::reportMissing(const char* name) {
+    if (!reported_.insert(name).second) return;
+    engine::Log::error("GameManager on \"" + entity().path() + "\": the level sets no " + name +
+                       "; the steps that use it are skipped");
+}
+
+const std::string& GameManager::sceneName() const {
+    return world().activeScene().name();
+}
+
+void GameManager::Awake() {
+    if (auto* panel = required(indicatorPanel, "indicatorPanel")) panel->SetActive(false);
+}
+
+void GameManager::Start() {
+    Instance = this;
+    engine::Entity* house = required(House, "House");
+    engine::Entity* arrow = required(endPosArrow, "endPosArrow");
+    if (house) house->SetActive(false);
+    if (arrow) arrow->SetActive(false);
+    HandleStartUI(false);
+    if (arrow)
+        engine::Tweens::Scale(arrow->transform(), 0.8f, 0.6f).SetLoops(-1, engine::LoopType::Yoyo);
+
+    Level = GetCurLevelIndex();
+    if (GameDate* date = GameDate::Instance.get()) SavePlayerHp = date->PlayerHP;
+
+    UIManager& ui = UIManager::GetInstance();
+    ui.ShowPanel<GamePanel>(ConstDefine::UIStr::GamePanel, E_UI_Layer::Bot);
+    if (auto* text = required(levelText, "levelText")) text->text = sceneName();
+    if (Level == 1 || Level == 2)
+        ui.ShowPanel<TeachPanel>(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
+    else
+        ui.ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
+    ui.HidePanel(ConstDefine::UIStr::LosePanel);
+    ui.HidePanel(ConstDefine::UIStr::WinPanel);
+
+    if (auto targets = LevelProgress::TargetsFor(sceneName()))
+        if (GameDate* date = GameDate::Instance.get()) {
+            date->PlayerTaskCoin = targets->coins;
+            date->PlayerTaskKey = targets->keys;
+            date->RecuseTaskMan = targets->captives;
+        }
+    MusicMgr::GetInstance().PlayBkMusic("Bg");
+}
+
+void GameManager::Update() {
+    // A developer shortcut back to the first level; players never reach it.
+    if (engine::Services::debugKeys && engine::Input::GetKeyDown(engine::KeyCode::F))
+        LevelProgress::SaveLevel(1);
+    if (!IsloadingEnd) return;
+
+    if (miniMap) miniMap->SetActive(!AlreadySuccess);
+    autoHideCountdown();
+    forcedExitCountdown();
+
+    if (GameType == E_GameType::Lose) {
+        if (GameDate* date = GameDate::Instance.get()) date->PlayerHP = SavePlayerHp;
+        if (PlayerControllor* player = PlayerControllor::Instance.get())
+            player->PlayerHP = SavePlayerHp;
+    } else if (GameType == E_GameType::Starting) {
+        ThisScene = sceneName();
+    }
+
+    engine::Entity* house = required(House, "House");
+    if (house && house->activeSelf())
+        if (engine::Entity* arrow = required(endPosArrow, "endPosArrow"))
+            arrow->transform().lookAt(house->transform().position());
+}
+
+void GameManager::autoHideCountdown() {
+    if (!IsTriggetProp && GameType == E_GameType::Starting && !IsShowStartPanel) {
+        showTime -= engine::Time::deltaTime;
+        if (showTime <= 0) {
+            HidePlayer();
+            showTime = SaveShowTime;
+        }
+    } else {
+        showTime = SaveShowTime;
+    }
+}
+
+void GameManager::forcedExitCountdown() {
+    if (IsNpcFindPlayer && IsTriggetProp) {
+        ForceExitTime -= engine::Time::deltaTime;
+        if (ForceExitTime <= 0) {
+            ExitPanel::LeavePuzzle();
+            ForceExitTime = saveForceExitTime;
+        }
+    } else {
+        ForceExitTime = saveForceExitTime;
+    }
+}
+
+int GameManager::GetCurLevelIndex() const {
+    return LevelProgress::LevelIndexOf(sceneName());
+}
+
+void GameManager::HandleStartUI(bool show) {
+    if (auto* panel = required(indicatorPanel, "indicatorPanel")) panel->SetActive(show);
+    if (taskUI) taskUI->SetActive(show);
+}
+
+void GameManager::HandleWin() {
+    GameDate* date = GameDate::Instance.get();
+    if (!date) return;
+    const std::string& scene = sceneName();
+    if (scene == "Level1" || scene == "Level2") {
+        if (date->PlayerCoin >= date->PlayerTaskCoin) ShowTheHouse();
+        return;
+    }
+    if (date->PlayerCoin < date->PlayerTaskCoin) return;
+    if (date->CurRecuseMan >= date->RecuseTaskMan) ShowTheHouse();
+}
+
+void GameManager::ShowTheHouse() {
+    if (engine::Entity* arrow = required(endPosArrow, "endPosArrow")) {
+        arrow->SetActive(true);
+        if (engine::Entity* camera = world().find(kMainCamera))
+            arrow->transform().setParent(&camera->transform());
+        else
+            reportMissing("entity named \"Main Camera\" for the exit arrow");
+        arrow->transform().setLocalPosition({0, 0, 8});
+    }
+    if (engine::Entity* house = required(House, "House")) {
+        house->SetActive(true);
+        if (engine::Entity* flash = ResMgr::GetInstance().Load<engine::Entity>("flash"))
+            flash->transform().setParent(&house->transform(), false);
+    }
+    if (engine::Entity* f = required(fence, "fence")) f->SetActive(false);
+}
+
+void GameManager::HidePlayer() {
+    engine::Log::info("hidePlayer~");
+    if (PlayerControllor* player = PlayerControllor::Instance.get()) player->HideMyself(true);
+}
+
+void GameManager::setShowStartPanel() {
+    UIManager::GetInstance().ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel,
+                                                   E_UI_Layer::System);
+}
+
+TIPTOE_TYPE(GameManager) {
+    t.base<engine::Behaviour>()
+        .field("GameType", &GameManager::GameType)
+        .field("IsloadingEnd", &GameManager::IsloadingEnd)
+        .field("SavePlayerHp", &GameManager::SavePlayerHp)
+        .field("ThisScene", &GameManager::ThisScene)
+        .field("IsTriggetProp", &GameManager::IsTriggetProp)
+        .field("AlreadySuccess", &GameManager::AlreadySuccess)
+        .field("IsChangeEnvironmentLight", &GameManager::IsChangeEnvironmentLight)
+        .field("isChangeBk", &GameManager::isChangeBk)
+        .field("IsNpcFindPlayer", &GameManager::IsNpcFindPlayer)
+        .field("IsEnemyDie", &GameManager::IsEnemyDie)
+        .field("IsShowStartPanel", &GameManager::IsShowStartPanel)
+        .field("showTime", &GameManager::showTime)
+        .field("SaveShowTime", &GameManager::SaveShowTime)
+        .field("ForceExitTime", &GameManager::ForceExitTime)
+        .field("saveForceExitTime", &GameManager::saveForceExitTime)
+        .field("IsCanvas", &GameManager::IsCanvas)
+        .field("Level", &GameManager::Level)
+        .field("miniMap", &GameManager::miniMap)
+        .field("PostProcessVolume", &GameManager::PostProcessVolume)
+        .field("curProfile", &GameManager::curProfile)
+        .field("Profile", &GameManager::Profile)
+        .field("DirectionalLight", &GameManager::DirectionalLight)
+        .field("curLightIntensity", &GameManager::curLightIntensity)
+        .field("LightIntensity", &GameManager::LightIntensity)
+        .field("curColor", &GameManager::curColor)
+        .field("theColor", &GameManager::theColor)
+        .field("curSkyColor", &GameManager::curSkyColor)
+        .field("curEquatorColor", &GameManager::curEquatorColor)
+        .field("curGroundColor", &GameManager::curGroundColor)
+        .field("SkyColor", &GameManager::SkyColor)
+        .field("EquatorColor", &GameManager::EquatorColor)
+        .field("GroundColor", &GameManager::GroundColor)
+        .field("curFogColor", &GameManager::curFogColor)
+        .field("FogColor", &GameManager::FogColor)
+        .field("curFogStart", &GameManager::curFogStart)
+        .field("FogStart", &GameManager::FogStart)
+        .field("House", &GameManager::House)
+        .field("fence", &GameManager::fence)
+        .field("RecuseEndPos", &GameManager::RecuseEndPos)
+        .field("indicatorPanel", &GameManager::indicatorPanel)
+        .field("endPosArrow", &GameManager::endPosArrow)
+        .field("taskUI", &GameManager::taskUI)
+        .field("levelText", &GameManager::levelText)
+        .op("HandleWin", &GameManager::HandleWin)
+        .op("ShowTheHouse", &GameManager::ShowTheHouse)
+        .op("HidePlayer", &GameManager::HidePlayer)
+        .op("setGameLose", &GameManager::setGameLose)
+        .op("setShowStartPanel", &GameManager::setShowStartPanel);
+}

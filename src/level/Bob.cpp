@@ -1,0 +1,28 @@
+#include "level/Bob.h"
+
+#include <cmath>
+
+#include "engine/Mathf.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+void Bob::Awake() {
+    restY_ = transform().localPosition().y;
+    engine::Vec3 at = transform().position();
+    phase_ = at.x + at.z;
+}
+
+void Bob::Update() {
+    if (period <= 0) return;
+    // The time within one period, in double, so that long sessions keep a smooth bob.
+    float within = static_cast<float>(std::fmod(engine::Time::time, double(period)));
+    float angle = 2 * engine::Mathf::PI * within / period + phase_;
+    engine::Vec3 p = transform().localPosition();
+    p.y = restY_ + amplitude * std::sin(angle);
+    transform().setLocalPosition(p);
+}
+
+TIPTOE_TYPE(Bob) {
+    t.base<engine::Behaviour>().field("amplitude", &Bob::amplitude).field("period", &Bob::period);
+}

@@ -1,0 +1,25 @@
+#include "level/FruitRandomGen.h"
+
+#include "engine/Entity.h"
+#include "engine/Random.h"
+#include "engine/TypeRegistry.h"
+
+void FruitRandomGen::Awake() {
+    for (auto& model : gameObjects)
+        if (model) model->SetActive(false);
+}
+
+void FruitRandomGen::Start() {
+    // Entries whose entity has gone are left out of the draw.
+    std::vector<engine::Entity*> models;
+    for (auto& model : gameObjects)
+        if (model) models.push_back(model.get());
+    if (models.empty()) return;
+    engine::Entity* chosen = models[engine::Random::Range(0, static_cast<int>(models.size()))];
+    chosen->SetActive(true);
+    entity().setName(chosen->name());
+}
+
+TIPTOE_TYPE(FruitRandomGen) {
+    t.base<engine::Behaviour>().field("gameObjects", &FruitRandomGen::gameObjects);
+}

@@ -1,0 +1,48 @@
+#include "ui/LoseUI.h"
+
+#include <cmath>
+
+#include "engine/Entity.h"
+#include "engine/Time.h"
+#include "engine/Tweens.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/PanelPulse.h"
+
+void LoseUI::OnEnable() {
+    if (!restartMid) return;
+    if (tips) tips->entity().SetActive(true);
+    normalTimer = std::make_unique<NormalTimer>(5.0f);
+    if (tips) PanelPulse::Begin(tips->transform(), 1.3f, 0.4f);
+    timeCal = true;
+    normalTimer->SubscribeFinish(Handler<>::Of(this, &LoseUI::OnTimeEnd));
+}
+
+void LoseUI::Update() {
+    if (!timeCal || !normalTimer) return;
+    normalTimer->OnUpdate(engine::Time::deltaTime * Speed);
+    float duration = normalTimer->DurationTime(), elapsed = normalTimer->timer();
+    if (tips) tips->text = std::to_string(static_cast<int>(std::ceil(duration - elapsed)));
+    if (m_Img_HasTime) m_Img_HasTime->fillAmount = 1 - elapsed / duration;
+}
+
+void LoseUI::OnTimeEnd() {
+    timeCal = false;
+    if (tips) tips->entity().SetActive(false);
+    if (restartMid) {
+        restartMid->SetActive(true);
+        restartMid->transform().setLocalScale({0, 0, 0});
+        engine::Tweens::Scale(restartMid->transform(), 1.0f, 0.5f);
+    }
+}
+
+TIPTOE_TYPE(LoseUI) {
+    t.base<engine::Behaviour>()
+        .field("restartMid", &LoseUI::restartMid)
+        .field("tips", &LoseUI::tips)
+        .field("m_Img_HasTime", &LoseUI::m_Img_HasTime)
+        .field("timeCal", &LoseUI::timeCal)
+        .field("Speed", &LoseUI::Speed)
+        .op("OnTimeEnd", &LoseUI::OnTimeEnd);
+}

@@ -1,0 +1,15 @@
+#include "ui/PanelPulse.h"
+
+#include "engine/Entity.h"
+#include "engine/Tweens.h"
+
+engine::Routine PanelPulse::After(engine::Ref<engine::Component> control, float scale) {
+    if (!control) co_return;
+    engine::Tweens::Kill(control->transform());
+    co_await engine::WaitForSeconds{0.25f};
+    if (control) Begin(control->transform(), scale, 0.5f);
+}
+
+void PanelPulse::Begin(engine::Transform& target, float scale, float duration) {
+    engine::Tweens::Scale(target, scale, duration).SetLoops(-1, engine::LoopType::Yoyo);
+}

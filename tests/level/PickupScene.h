@@ -1,0 +1,105 @@
+#pragma once
+// The small pick-up scene of tests/fixtures/level: a kinematic player with its
+// magnet field, GameDate, the counters, a fruit container and a camera. Pick-ups
+// come from the game's own templates. Haptics and played sounds are recorded.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Entity.h"
+#include "engine/ProjectSettings.h"
+#include "engine/Resources.h"
+#include "engine/SceneLoader.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "engine/World.h"
+#include "engine/services/IHaptics.h"
+#include "engine/ui/Text.h"
+#include "flow/GameDate.h"
+#include "framework/ResMgr.h"
+#include "level/CollectManager.h"
+#include "level/FruitAddManager.h"
+#include "player/PlayerControllor.h"
+#include "ui/CollectUI.h"
+
+namespace level_test {
+
+class RecordingHaptics : public engine::IHaptics {
+  public:
+    void Play(engine::HapticPattern pattern) override { played.push_back(pattern); }
+    void Prepare() override {}
+    void Release() override {}
+    std::vector<engine::HapticPattern> played;
+};
+
+class PickupScene : public ::testing::Test {
+  protected:
+    static constexpr float kDt = 0.02f;  // one physics step per frame
+
+    void SetUp() override {
+        engine::Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/level");
+        engine::Resources::addResourceRoot(TIPTOE_ASSETS_DIR "/resources");
+        engine::Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
+        engine::ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/level/settings.yaml");
+        engine::SceneLoader::install(world);
+        ASSERT_TRUE(world.loadSceneNow("Pickups"));
+        engine::Services::haptics = &haptics;
+        traceId = engine::Trace::addListener([this](const nlohmann::json& j) {
+            if (j["kind"] == "sound") sounds.push_back(j["name"]);
+        });
+        player = world.find("Player");
+        pile = world.find("FruitBasket/Pile");
+        steps(10);  // past the first 0.15 s, in which a contact would be ignored
+        date = GameDate::Instance.get();
+        ASSERT_TRUE(player && pile && date && PlayerControllor::Instance);
+    }
+    void TearDown() override {
+        engine::Trace::removeListener(traceId);
+        engine::Services::haptics = nullptr;
+    }
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world.step(kDt);
+    }
+    // Steps until the condition holds; false after `seconds` without it.
+    template <class Condition>
+    bool stepUntil(Condition done, float seconds = 5) {
+        for (int i = 0; i < int(seconds / kDt); ++i) {
+            if (done()) return true;
+            world.step(kDt);
+        }
+        return done();
+    }
+    engine::Entity* spawn(const std::string& templatePath, engine::Vec3 at) {
+        engine::Entity* e = ResMgr::GetInstance().Load<engine::Entity>(templatePath);
+        EXPECT_TRUE(e) << templatePath;
+        if (e) e->transform().setPosition(at);
+        return e;
+    }
+    static CollectManager* pickup(engine::Entity* e) { return e->GetComponent<CollectManager>(); }
+    void movePlayer(engine::Vec3 to) { player->transform().setPosition(to); }
+    int count(const std::string& name) const {
+        int n = 0;
+        for (auto& e : world.entities())
+            if (e->name() == name && !e->destroyRequested()) ++n;
+        return n;
+    }
+    std::string text(const char* path) const {
+        auto* t = world.find(path)->GetComponent<engine::ui::Text>();
+        return t ? t->text : "<no text>";
+    }
+    bool shown(const char* path) const { return world.find(path)->activeSelf(); }
+
+    engine::World world;
+    RecordingHaptics haptics;
+    std::vector<std::string> sounds;
+    int traceId = 0;
+    engine::Entity* player = nullptr;
+    engine::Entity* pile = nullptr;
+    GameDate* date = nullptr;
+};
+
+}  // namespace level_test

@@ -1,0 +1,109 @@
+#pragma once
+// A world for the level-flow and panel tests: fixture scenes "Start", "Level1"
+// .. "Level10", "Bonus" and "Bare", the shipped panel templates, a preference
+// store and analytics in a fresh folder, and what the trace says about panels,
+// sounds and analytics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/LocalAnalytics.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "engine/ProjectSettings.h"
+#include "engine/Resources.h"
+#include "engine/SceneLoader.h"
+#include "engine/Screen.h"
+#include "engine/Services.h"
+#include "engine/Trace.h"
+#include "engine/World.h"
+#include "flow/GameDate.h"
+#include "flow/GameManager.h"
+#include "framework/UIManager.h"
+#include "player/PlayerControllor.h"
+
+class FlowWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Screen::width = 1080;
+        engine::Screen::height = 1920;
+        engine::Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/flow");
+        engine::Resources::addResourceRoot(TIPTOE_ASSETS_DIR "/resources");
+        engine::Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
+        engine::Resources::addResourceRoot(TIPTOE_FIXTURES_DIR "/anim/resources");
+        engine::ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/flow/settings.yaml");
+        engine::SceneLoader::install(world);
+
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name =
+            std::string("tiptoe-flow-") + info->test_suite_name() + "-" + info->name();
+        for (char& c : name) c = c == '/' ? '_' : c;
+        dir = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        prefs = std::make_unique<engine::PrefsStore>(dir / "prefs.txt");
+        analytics = std::make_unique<engine::LocalAnalytics>(dir / "analytics.jsonl");
+        analytics->setListener([this](const nlohmann::json& e) {
+            events.push_back(e["status"].get<std::string>() + " " + e["name2"].get<std::string>());
+        });
+        engine::Services::prefs = prefs.get();
+        engine::Services::analytics = analytics.get();
+        engine::Services::debugKeys = false;
+
+        traceId = engine::Trace::addListener([this](const nlohmann::json& line) {
+            if (line["kind"] == "panel")
+                panels.push_back(line["name"].get<std::string>() +
+                                 (line["shown"].get<bool>() ? " shown" : " hidden"));
+            if (line["kind"] == "sound") sounds.push_back(line["name"].get<std::string>());
+        });
+    }
+    void TearDown() override {
+        engine::Trace::removeListener(traceId);
+        engine::Services::prefs = nullptr;
+        engine::Services::analytics = nullptr;
+        engine::Services::debugKeys = false;
+    }
+
+    void load(const std::string& scene) { ASSERT_TRUE(world.loadSceneNow(scene)) << scene; }
+    void frames(int n = 1, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) world.step(dt);
+    }
+    // Steps until `seconds` more of game time have passed.
+    void run(double seconds, float dt = 1.0f / 60) {
+        double end = world.time() + seconds;
+        while (world.time() < end - 1e-6) world.step(dt);
+    }
+    GameManager& gm() {
+        EXPECT_TRUE(GameManager::Instance) << "no level controller";
+        return *GameManager::Instance;
+    }
+    GameDate& date() { return *GameDate::Instance; }
+    template <class T>
+    T* panel(const std::string& name) {
+        return UIManager::GetInstance().GetPanel<T>(name);
+    }
+    bool shown(const std::string& name) {
+        BasePanel* p = panel<BasePanel>(name);
+        return p && p->entity().activeInHierarchy();
+    }
+    static bool active(const engine::Component* c) { return c && c->entity().activeInHierarchy(); }
+    int count(const std::vector<std::string>& list, const std::string& item) const {
+        return int(std::count(list.begin(), list.end(), item));
+    }
+
+    engine::World world;
+    std::filesystem::path dir;
+    std::unique_ptr<engine::PrefsStore> prefs;
+    std::unique_ptr<engine::LocalAnalytics> analytics;
+    std::vector<std::string> events;  // "Start Level001", "Complete Level003", ...
+    std::vector<std::string> panels;  // "TeachPanel shown", ...
+    std::vector<std::string> sounds;
+    engine::LogCapture log;
+    int traceId = 0;
+};
