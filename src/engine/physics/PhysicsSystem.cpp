@@ -19,6 +19,13 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// v / s in one vector division (the same result as three scalar ones).
+Vec3 divided(Vec3 v, float s) {
+    using F4 = float __attribute__((vector_size(16)));
+    const F4 q = F4{v.x, v.y, v.z, 1} / (F4{} + s);
+    return {q[0], q[1], q[2]};
+}
+
 std::string describe(const Collider& c) {
     return c.typeName() + " on \"" + c.entity().path() + "\"";
 }
@@ -81,9 +88,11 @@ void PhysicsSystem::add(Collider& c) {
     } else {
         i = static_cast<int>(slots_.size());
         slots_.emplace_back();
+        colliderAt_.push_back(nullptr);
     }
     slots_[i] = Slot{};
     slots_[i].collider = &c;
+    colliderAt_[i] = &c;
     slots_[i].serial = ++nextSerial_;
     c.physics_ = this;
     c.slot_ = i;
@@ -98,6 +107,7 @@ void PhysicsSystem::remove(Collider& c) {
     grid_.erase(i);
     pairs_.forget(slots_[i].serial);
     slots_[i] = Slot{};
+    colliderAt_[i] = nullptr;
     freeSlots_.push_back(i);
     c.physics_ = nullptr;
     c.slot_ = -1;
@@ -273,7 +283,7 @@ bool PhysicsSystem::prepareRay(Vec3 origin, Vec3& direction, float maxDistance) 
     if (!finite(origin) || !finite(direction) || !(maxDistance >= 0)) return false;
     float len = direction.magnitude();
     if (!(len > 1e-12f)) return false;
-    direction = direction / len;
+    direction = divided(direction, len);
     if (autoSyncTransforms) syncTransforms();
     return true;
 }
@@ -284,7 +294,7 @@ RaycastHit PhysicsSystem::makeHit(Vec3 origin, Vec3 dir, int slot, float distanc
     h.point = origin + dir * distance;
     h.normal = normal;
     h.distance = distance;
-    h.collider = slots_[slot].collider;
+    h.collider = colliderAt_[slot];
     return h;
 }
 
@@ -316,7 +326,7 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
     grid_.overlapSphere(center, radius, Physics::OverlapTolerance, layerMask, queryTriggers,
                         gridIds_);
     out.reserve(gridIds_.size());
-    for (int id : gridIds_) out.push_back(slots_[id].collider);
+    for (int id : gridIds_) out.push_back(colliderAt_[id]);
     return out;
 }
 

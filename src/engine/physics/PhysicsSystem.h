@@ -113,6 +113,7 @@ class PhysicsSystem : public WorldSystem {
     RayGrid grid_;
     TriggerPairTable pairs_;
     std::vector<Slot> slots_;
+    std::vector<Collider*> colliderAt_;  // slots_[i].collider, compact for the queries
     std::vector<int> freeSlots_;
     std::vector<Rigidbody*> bodies_;
     size_t liveVolumes_ = 0;

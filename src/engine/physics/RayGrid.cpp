@@ -1,6 +1,7 @@
 #include "engine/physics/RayGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -38,11 +39,14 @@ inline int floorToInt(float v) {
     return i - (static_cast<float>(i) > v ? 1 : 0);
 }
 
-// 1 / d per axis, with a zero component taken as a tiny positive one so that no 0 * inf
-// (NaN) can arise in the slab tests.
+// 1 / d per axis (one vector division rather than three), with a zero component taken as
+// a tiny positive one so that no 0 * inf (NaN) can arise in the slab tests.
 inline Vec3 safeInverse(Vec3 d) {
-    auto inv = [](float v) { return 1.0f / (v == 0 ? 1e-30f : v); };
-    return {inv(d.x), inv(d.y), inv(d.z)};
+    using F4 = BoxLanes::F4;
+    F4 v{d.x, d.y, d.z, 1};
+    v = v == F4{} ? F4{} + 1e-30f : v;
+    v = 1.0f / v;
+    return {v[0], v[1], v[2]};
 }
 constexpr float kMinCell = 0.25f, kMaxCell = 64.0f;
 }  // namespace
@@ -91,7 +95,7 @@ void RayGrid::file(int id) {
     bool inside = nx_ > 0 && fx0 >= 0 && fz0 >= 0 && fx1 < nx_ && fz1 < nz_;  // false for NaN too
     if (!inside || (fx1 - fx0 + 1) * (fz1 - fz0 + 1) > kWideCells) {
         it.place = Place::Wide;
-        wide_.push_back(id);
+        addTo(wide_, id);
         if (!inside) {
             it.outside = true;
             if (++outsideCount_ > 8 + live_ / 16) dirty_ = true;
@@ -104,23 +108,55 @@ void RayGrid::file(int id) {
     it.z0 = static_cast<int>(fz0);
     it.z1 = static_cast<int>(fz1);
     for (int z = it.z0; z <= it.z1; ++z)
-        for (int x = it.x0; x <= it.x1; ++x) cells_[static_cast<size_t>(z) * nx_ + x].push_back(id);
+        for (int x = it.x0; x <= it.x1; ++x) addTo(cells_[static_cast<size_t>(z) * nx_ + x], id);
+}
+
+void RayGrid::addTo(Cell& cell, int id) {
+    const Item& it = items_[id];
+    if (it.geo.shape != ColliderShape::Box) {
+        cell.round.push_back(id);
+        return;
+    }
+    const size_t lane = cell.boxCount % BoxLanes::kLanes;
+    if (lane == 0) cell.boxes.emplace_back();
+    const Hot& h = hot_[id];
+    cell.boxes.back().setLane(static_cast<int>(lane), id, it.geo, h.layerBit, h.trigger != 0,
+                              it.order);
+    ++cell.boxCount;
+}
+
+// The last box moves into the hole, so blocks stay packed from the front.
+void RayGrid::removeFrom(Cell& cell, int id) {
+    if (items_[id].geo.shape != ColliderShape::Box) {
+        auto pos = std::find(cell.round.begin(), cell.round.end(), id);
+        if (pos == cell.round.end()) return;
+        *pos = cell.round.back();
+        cell.round.pop_back();
+        return;
+    }
+    constexpr size_t k = BoxLanes::kLanes;
+    size_t i = 0;
+    while (i < cell.boxCount && cell.boxes[i / k].id[i % k] != id) ++i;
+    if (i == cell.boxCount) return;
+    const size_t last = cell.boxCount - 1;
+    BoxLanes& tail = cell.boxes[last / k];
+    if (i != last)
+        BoxLanes::moveLane(cell.boxes[i / k], static_cast<int>(i % k), tail,
+                           static_cast<int>(last % k));
+    tail.clearLane(static_cast<int>(last % k));
+    --cell.boxCount;
+    if (cell.boxCount % k == 0) cell.boxes.pop_back();
 }
 
 void RayGrid::unfile(int id) {
     Item& it = items_[id];
-    auto drop = [id](std::vector<int>& list) {
-        auto pos = std::find(list.begin(), list.end(), id);
-        if (pos == list.end()) return;
-        *pos = list.back();
-        list.pop_back();
-    };
     if (it.place == Place::Wide) {
-        drop(wide_);
+        removeFrom(wide_, id);
         if (it.outside) --outsideCount_;
     } else if (it.place == Place::Cells) {
         for (int z = it.z0; z <= it.z1; ++z)
-            for (int x = it.x0; x <= it.x1; ++x) drop(cells_[static_cast<size_t>(z) * nx_ + x]);
+            for (int x = it.x0; x <= it.x1; ++x)
+                removeFrom(cells_[static_cast<size_t>(z) * nx_ + x], id);
     }
     it.place = Place::None;
     it.outside = false;
@@ -130,7 +166,7 @@ void RayGrid::rebuild() {
     dirty_ = false;
     wide_.clear();
     outsideCount_ = 0;
-    for (auto& c : cells_) c.clear();
+    for (Cell& c : cells_) c.clear();
     builtFor_ = live_;
     float bx0 = INFINITY, bz0 = INFINITY, bx1 = -INFINITY, bz1 = -INFINITY;
     std::vector<float> footprints;
@@ -184,15 +220,25 @@ void RayGrid::beginQuery() {
 template <typename Visit>
 void RayGrid::walk(Vec3 o, Vec3 d, Vec3 inv, float maxDistance, Visit&& visit) const {
     if (nx_ == 0) return;
-    // Clip the ray to the grid's rectangle. `inv` comes from safeInverse: no divisions
-    // here, and a level direction component gives huge (never NaN) distances.
-    const float xa = (minX_ - o.x) * inv.x, xb = (minX_ + nx_ * cell_ - o.x) * inv.x;
-    const float za = (minZ_ - o.z) * inv.z, zb = (minZ_ + nz_ * cell_ - o.z) * inv.z;
-    const float t0 = std::max({0.0f, std::min(xa, xb), std::min(za, zb)});
-    const float t1 = std::min({maxDistance, std::max(xa, xb), std::max(za, zb)});
-    if (!(t0 <= t1)) return;
-    int cx = std::clamp(floorToInt((o.x + d.x * t0 - minX_) * invCell_), 0, nx_ - 1);
-    int cz = std::clamp(floorToInt((o.z + d.z * t0 - minZ_) * invCell_), 0, nz_ - 1);
+    int cx, cz;
+    float t1 = maxDistance;
+    const float gx = (o.x - minX_) * invCell_, gz = (o.z - minZ_) * invCell_;
+    if (gx >= 0 && gz >= 0 && gx < static_cast<float>(nx_) && gz < static_cast<float>(nz_)) {
+        // The usual case, a ray from over the grid: its first cell needs no division, so
+        // the first tests need not wait for `inv`. Leaving the grid ends the walk below.
+        cx = std::min(static_cast<int>(gx), nx_ - 1);
+        cz = std::min(static_cast<int>(gz), nz_ - 1);
+    } else {
+        // Clip the ray to the grid's rectangle. `inv` comes from safeInverse: no divisions
+        // here, and a level direction component gives huge (never NaN) distances.
+        const float xa = (minX_ - o.x) * inv.x, xb = (minX_ + nx_ * cell_ - o.x) * inv.x;
+        const float za = (minZ_ - o.z) * inv.z, zb = (minZ_ + nz_ * cell_ - o.z) * inv.z;
+        const float t0 = std::max({0.0f, std::min(xa, xb), std::min(za, zb)});
+        t1 = std::min({maxDistance, std::max(xa, xb), std::max(za, zb)});
+        if (!(t0 <= t1)) return;
+        cx = std::clamp(floorToInt((o.x + d.x * t0 - minX_) * invCell_), 0, nx_ - 1);
+        cz = std::clamp(floorToInt((o.z + d.z * t0 - minZ_) * invCell_), 0, nz_ - 1);
+    }
     const bool east = inv.x > 0, north = inv.z > 0;
     const int stepX = east ? 1 : -1, stepZ = north ? 1 : -1;
     float nextX = (minX_ + (cx + (east ? 1 : 0)) * cell_ - o.x) * inv.x;
@@ -220,32 +266,71 @@ bool RayGrid::raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMa
     bool found = false;
     float best = maxDistance;
     uint32_t bestOrder = 0;
+    // The closest so far: a box lane (its normal is worked out at the end from the block)
+    // or a round volume with its normal.
+    const BoxLanes* bestBlock = nullptr;
+    int bestLane = 0, bestAxis = 0, bestId = -1;
+    float bestSign = 0;
+    Vec3 bestNormal{};
+    auto better = [&](float t, uint32_t order) {
+        return !found || t < best || (t == best && order <= bestOrder);
+    };
     const uint32_t q = query_;
     const Vec3 inv = safeInverse(dir);
-    auto test = [&](int id) {
-        if (stamp_[id] == q) return;
-        stamp_[id] = q;
-        const Hot& h = hot_[id];
-        if (!passes(h, layerMask, triggers) || !rayMeetsBounds(origin, inv, h.lo, h.hi, best))
-            return;
-        const Item& it = items_[id];
-        float t;
-        Vec3 n;
-        if (!it.geo.raycast(origin, dir, best, t, n)) return;
-        if (found && (t > best || (t == best && it.order > bestOrder))) return;
-        found = true;
-        best = t;
-        bestOrder = it.order;
-        hit.id = id;
-        hit.distance = t;
-        hit.normal = n;
+    const BoxLanes::Ray lanes = BoxLanes::makeRay(origin, dir, layerMask, triggers);
+    auto testCell = [&](const Cell& cell) {
+        for (const BoxLanes& block : cell.boxes) {
+            BoxLanes::F4 entry, sign;
+            BoxLanes::I4 axis;
+            for (unsigned bits = block.raycast(lanes, best, entry, axis, sign); bits;
+                 bits &= bits - 1) {
+                const int l = std::countr_zero(bits);
+                if (!better(entry[l], block.order[l])) continue;
+                found = true;
+                best = entry[l];
+                bestOrder = block.order[l];
+                bestBlock = &block;
+                bestLane = l;
+                bestAxis = axis[l];
+                bestSign = sign[l];
+            }
+        }
+        for (int id : cell.round) {
+            if (stamp_[id] == q) continue;
+            stamp_[id] = q;
+            const Hot& h = hot_[id];
+            if (!passes(h, layerMask, triggers) || !rayMeetsBounds(origin, inv, h.lo, h.hi, best))
+                continue;
+            const Item& it = items_[id];
+            float t;
+            Vec3 n;
+            if (!it.geo.raycast(origin, dir, best, t, n) || !better(t, it.order)) continue;
+            found = true;
+            best = t;
+            bestOrder = it.order;
+            bestBlock = nullptr;
+            bestId = id;
+            bestNormal = n;
+        }
     };
-    for (int id : wide_) test(id);
-    walk(origin, dir, inv, maxDistance, [&](const std::vector<int>& cell, float exit) {
-        for (int id : cell) test(id);
+    if (wide_.boxCount || !wide_.round.empty()) testCell(wide_);
+    walk(origin, dir, inv, maxDistance, [&](const Cell& cell, float exit) {
+        testCell(cell);
         return !(found && best <= exit);
     });
-    return found;
+    if (!found) return false;
+    hit.distance = best;
+    if (bestBlock) {
+        const BoxLanes& b = *bestBlock;
+        hit.id = b.id[bestLane];
+        hit.normal =
+            Vec3{b.ax[bestAxis][bestLane], b.ay[bestAxis][bestLane], b.az[bestAxis][bestLane]} *
+            bestSign;
+    } else {
+        hit.id = bestId;
+        hit.normal = bestNormal;
+    }
+    return true;
 }
 
 void RayGrid::raycastAll(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMask,
@@ -264,9 +349,9 @@ void RayGrid::raycastAll(Vec3 origin, Vec3 dir, float maxDistance, uint32_t laye
             out.push_back(h);
         }
     };
-    for (int id : wide_) test(id);
-    walk(origin, dir, safeInverse(dir), maxDistance, [&](const std::vector<int>& cell, float) {
-        for (int id : cell) test(id);
+    wide_.forEachId(test);
+    walk(origin, dir, safeInverse(dir), maxDistance, [&](const Cell& cell, float) {
+        cell.forEachId(test);
         return true;
     });
     std::sort(out.begin(), out.end(), [this](const Hit& a, const Hit& b) {
@@ -287,7 +372,7 @@ void RayGrid::overlapSphere(Vec3 point, float radius, float tolerance, uint32_t 
         if (!it.present || !passes(hot_[id], layerMask, triggers)) return;
         if (it.geo.overlapsSphere(point, radius, tolerance)) out.push_back(id);
     };
-    for (int id : wide_) test(id);
+    wide_.forEachId(test);
     if (nx_ > 0) {
         float reach = radius + tolerance;
         float fx0 = std::floor((point.x - reach - minX_) * invCell_),
@@ -305,7 +390,7 @@ void RayGrid::overlapSphere(Vec3 point, float radius, float tolerance, uint32_t 
             } else {
                 for (int z = static_cast<int>(fz0); z <= static_cast<int>(fz1); ++z)
                     for (int x = static_cast<int>(fx0); x <= static_cast<int>(fx1); ++x)
-                        for (int id : cells_[static_cast<size_t>(z) * nx_ + x]) test(id);
+                        cells_[static_cast<size_t>(z) * nx_ + x].forEachId(test);
             }
         }
     }

@@ -4,7 +4,13 @@
 // cell by cell along a ray (closest hits first, so a short ray stops after a few cells)
 // with exact ray-box / ray-sphere / ray-capsule tests. Levels are mostly static volumes
 // and rays are short (obstacle probes, sight lines), which is what this is fitted to;
-// Bullet's general ray test is about twenty times slower for them (bench_physics).
+// Bullet's general ray test is over thirty times slower for them (bench_physics).
+//
+// Boxes, most of a level, are kept in each cell as four-wide blocks (BoxLanes) that a
+// ray tests exactly four at a time, with no per-box bounds check and no mark against
+// testing a box twice: a second test of a box that spans two cells gives the same
+// answer and cannot change the closest hit. Spheres and capsules sit in a plain list
+// per cell behind a bounds check and a visited mark.
 //
 // Volumes are patched in place as they move, appear or go; the grid is rebuilt (sizes
 // and bounds chosen anew) on the next query when the volume count has changed a lot or
@@ -14,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/BoxLanes.h"
 #include "engine/physics/VolumeGeometry.h"
 
 namespace engine {
@@ -50,7 +57,7 @@ class RayGrid {
     int cellsX() const { return nx_; }
     int cellsZ() const { return nz_; }
     float cellSize() const { return cell_; }
-    size_t wideCount() const { return wide_.size(); }
+    size_t wideCount() const { return wide_.boxCount + wide_.round.size(); }
 
   private:
     enum class Place : uint8_t { None, Cells, Wide };
@@ -75,19 +82,39 @@ class RayGrid {
         return (h.layerBit & layerMask) && (triggers || !h.trigger);
     }
 
+    // The volumes filed under one cell (or the wide list).
+    struct Cell {
+        std::vector<BoxLanes> boxes;  // packed from the front, four to a block
+        size_t boxCount = 0;
+        std::vector<int> round;  // spheres and capsules
+        template <typename F>
+        void forEachId(F&& f) const {
+            for (size_t i = 0; i < boxCount; ++i)
+                f(boxes[i / BoxLanes::kLanes].id[i % BoxLanes::kLanes]);
+            for (int id : round) f(id);
+        }
+        void clear() {
+            boxes.clear();
+            boxCount = 0;
+            round.clear();
+        }
+    };
+
+    void addTo(Cell& cell, int id);
+    void removeFrom(Cell& cell, int id);
     void rebuild();
     void file(int id);
     void unfile(int id);
     void beginQuery();
-    // Walks the cells along the ray from 0 to maxDistance; `visit(cellList, exitDistance)`
+    // Walks the cells along the ray from 0 to maxDistance; `visit(cell, exitDistance)`
     // returns false to stop.
     template <typename Visit>
     void walk(Vec3 origin, Vec3 dir, Vec3 inverseDir, float maxDistance, Visit&& visit) const;
 
     std::vector<Item> items_;
     std::vector<Hot> hot_;
-    std::vector<std::vector<int>> cells_;
-    std::vector<int> wide_;
+    std::vector<Cell> cells_;
+    Cell wide_;
     std::vector<uint32_t> stamp_;
     uint32_t query_ = 0;
     size_t live_ = 0;

@@ -97,6 +97,33 @@ TEST_F(PhysicsQueries, RayStartingInsideAVolumeSkipsItAndBadRaysFindNothing) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1).empty());
 }
 
+// Volumes entered at the same distance: the one that became live first wins, whatever
+// order the grid happens to hold them in after others went away and came back.
+TEST_F(PhysicsQueries, EqualDistancesGoToTheEarliestLiveVolume) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.push_back(addBox(makeEntity(world, numbered("Box", i), {0, 0, 5}), {1, 1, 1}));
+    addSphere(makeEntity(world, "Ball", {0, 0, 5}), 0.5f);  // entered at 4.5 too
+    auto first = [&] {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, Physics::AllLayers, hit));
+        EXPECT_EQ(hit.distance, 4.5f);
+        EXPECT_EQ(hit.normal, (Vec3{0, 0, -1}));
+        return hit.collider ? hit.collider->name() : std::string("none");
+    };
+    EXPECT_EQ(first(), "Box0");
+    boxes[0]->setEnabled(false);
+    boxes[1]->setEnabled(false);
+    EXPECT_EQ(first(), "Box2");
+    boxes[0]->setEnabled(true);  // live again, now the latest
+    EXPECT_EQ(first(), "Box2");
+    for (int i = 2; i < 6; ++i) boxes[i]->setEnabled(false);
+    EXPECT_EQ(first(), "Ball");
+    boxes[1]->setEnabled(true);
+    boxes[2]->setEnabled(true);
+    EXPECT_EQ(first(), "Ball");
+}
+
 TEST_F(PhysicsQueries, SphereOverlapCountsVolumesTouchingItsEdge) {
     // Each volume's nearest surface point lies `gap` beyond a unit sphere at the origin.
     struct Case {
