@@ -1,24 +1,235 @@
 #include "player/PlayerControllor.h"
 
+#include <algorithm>
+
+#include "camera/CameraController.h"
 #include "engine/Entity.h"
+#include "engine/Log.h"
+#include "engine/Mathf.h"
+#include "engine/Random.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
 #include "engine/TypeRegistry.h"
+#include "engine/World.h"
 #include "engine/anim/AnimationController.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/IHaptics.h"
+#include "flow/GameDate.h"
+#include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
+#include "framework/MusicMgr.h"
+#include "framework/ResMgr.h"
+#include "framework/UIManager.h"
+#include "ui/CollectUI.h"
+#include "ui/LosePanel.h"
+#include "ui/MyjoyStick.h"
+#include "ui/WinPanel.h"
+
+namespace {
+constexpr const char* kMainCamera = "Main Camera";
+constexpr const char* kConfetti = "ConfettiExplosionMix";
+constexpr float kTurnRate = 8;          // rotation blend per second of the physics step
+constexpr float kWalkThreshold = 0.1f;  // joystick length below which the walk stops
+constexpr float kArrivalDistance = 0.5f;
+// Game-time comparisons allow for the rounding of summed frame times.
+constexpr double kTimeEpsilon = 1e-6;
+
+GameManager* gameManager() {
+    return GameManager::Instance.get();
+}
+
+bool isPlaying() {
+    GameManager* gm = gameManager();
+    return gm && gm->GameType == E_GameType::Starting;
+}
+}  // namespace
 
 void PlayerControllor::Start() {
     Instance = this;
     gap = 0;
     _succeeded = false;
     if (box) boxOrignLocalPos = box->transform().localPosition();
+    if (GameDate* date = GameDate::Instance.get()) PlayerHP = date->PlayerHP;
     Ani = entity().GetComponent<engine::AnimationController>();
+    Rig = entity().GetComponent<engine::Rigidbody>();
+    agent = entity().GetComponent<engine::NavAgent>();
     if (magnet) magnet->SetActive(false);
 }
+
+// ---------------------------------------------------------------- movement
+
+void PlayerControllor::FixedUpdate() {
+    if (!isPlaying() || PlayerHP <= 0) return;
+    move(engine::Time::deltaTime);
+}
+
+void PlayerControllor::move(float dt) {
+    MyjoyStick* stick = MyjoyStick::Instance.get();
+    if (!stick) return;
+    const float speed = GameDate::Instance ? GameDate::Instance->PlayerSpeed : 0.0f;
+    const engine::Vec2 input = stick->input;
+    // Screen right is world +x, screen up is world +z.
+    transform().translate({input.x * dt * speed, 0, input.y * dt * speed});
+    UpdatePlayerRotateTarget(dt);
+}
+
+void PlayerControllor::UpdatePlayerRotateTarget(float dt) {
+    MyjoyStick& stick = *MyjoyStick::Instance;
+    if (stick.input.magnitude() > 1) stick.input = stick.input.normalized();
+    const engine::Vec2 input = stick.input;
+    if (input.magnitude() >= kWalkThreshold) {
+        setWalkSpeed(1);
+        TargetRotation = engine::Quat::LookRotation({input.x, 0, input.y}, engine::Vec3::up());
+    } else {
+        setWalkSpeed(0);
+    }
+    transform().setRotation(
+        engine::Quat::Lerp(transform().rotation(), TargetRotation, dt * kTurnRate));
+}
+
+void PlayerControllor::setWalkSpeed(float value) {
+    if (Ani) Ani->SetFloat(ConstDefine::AnimatorStr::WalkSpeed, value);
+}
+
+// ---------------------------------------------------------------- arrival
+
+void PlayerControllor::Update() {
+    if (isSuccess) arrive(engine::Time::deltaTime);
+}
+
+void PlayerControllor::arrive(float dt) {
+    GameManager* gm = gameManager();
+    if (gm) gm->GameType = E_GameType::Null;  // the physics step stops steering
+    setWalkSpeed(1);
+
+    float distance = 0;
+    if (engine::Entity* end = EndingPos.get()) {
+        const engine::Vec3 goal = end->transform().position();
+        transform().setPosition(
+            engine::Vec3::Lerp(transform().position(), goal, engine::Mathf::Clamp01(2 * dt)));
+        distance = engine::Vec3::Distance(transform().position(), goal);
+    } else if (!reportedNoEndingPos_) {
+        // Without an ending point the player arrives where it stands.
+        reportedNoEndingPos_ = true;
+        engine::Log::error("PlayerControllor on \"" + entity().path() +
+                           "\": no EndingPos is set; the arrival happens where the player stands");
+    }
+    const engine::Quat facing = engine::Quat::LookRotation({0, 0, -1}, engine::Vec3::up());
+    transform().setRotation(engine::Quat::Lerp(transform().rotation(), facing, dt * 5));
+
+    if ((distance <= kArrivalDistance || (gm && gm->IsEnemyDie)) && !_succeeded) completeArrival();
+}
+
+void PlayerControllor::completeArrival() {
+    _succeeded = true;
+    engine::Log::info("isSuccess");
+    if (Rig) Rig->constraints = engine::RigidbodyConstraints::FreezeAll;
+    if (GameManager* gm = gameManager()) gm->GameType = E_GameType::Win;
+    if (Ani) Ani->SetTrigger(ConstDefine::AnimatorStr::Dance);
+    Invoke("HandleSucceedEf", 0.6f);
+    Invoke("setWinTypt", 2.3f);
+    if (CameraController* cam = CameraController::Instance.get()) cam->EndFllowUpdate();
+}
+
+void PlayerControllor::HandleSucceedEf() {
+    engine::Entity* camera = world().find(kMainCamera);
+    if (!camera) {
+        engine::Log::error(std::string("PlayerControllor: no entity named \"") + kMainCamera +
+                           "\" to carry the confetti");
+        return;
+    }
+    engine::Entity* confetti = ResMgr::GetInstance().Load<engine::Entity>(kConfetti);
+    if (!confetti) return;  // the loader has named the missing template
+    confetti->transform().setParent(&camera->transform(), false);
+    confetti->transform().setLocalPosition({0, 0, 1.5f});
+}
+
+void PlayerControllor::setWinTypt() {
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    ui.ShowPanel<WinPanel>(ConstDefine::UIStr::WinPanel, E_UI_Layer::System);
+}
+
+// ---------------------------------------------------------------- triggers
+
+void PlayerControllor::OnTriggerEnter(engine::Collider& other) {
+    const engine::Entity& e = other.entity();
+    if (e.compareTag(ConstDefine::TiggerTag::Attack)) {
+        onAttacked();
+    } else if (e.compareTag(ConstDefine::TiggerTag::SuccessArea)) {
+        if (!isSuccess) onSuccessArea();
+    } else if (e.compareTag("Grass")) {
+        engine::Log::info("_inGrass");
+        InGrass = true;  // only alarm areas clear it
+    }
+}
+
+void PlayerControllor::onAttacked() {
+    const double now = engine::Time::time;
+    if (now - gap <= kHitCooldown + kTimeEpsilon) return;
+    gap = now;
+    if (CameraController* cam = CameraController::Instance.get()) cam->CameraShake();
+    if (engine::IHaptics* haptics = engine::Services::haptics)
+        haptics->Play(engine::HapticPattern::Success);
+    if (PlayerHP == 0) return;
+    if (engine::Random::Range(0, 2) == 0)
+        ReduceHp();  // an accepted hit costs one point half the time
+}
+
+void PlayerControllor::onSuccessArea() {
+    isSuccess = true;
+    MusicMgr::GetInstance().PlaySound("win", false);
+    UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    if (GameManager* gm = gameManager())
+        if (gm->indicatorPanel) gm->indicatorPanel->SetActive(false);
+    isEnemyAiEnd = true;
+}
+
+// ---------------------------------------------------------------- health
+
+void PlayerControllor::ReduceHp() {
+    const int before = PlayerHP;
+    if (GameDate* date = GameDate::Instance.get()) {
+        date->PlayerHP = std::max(0, date->PlayerHP - 1);
+        PlayerHP = date->PlayerHP;
+    } else {
+        PlayerHP = std::max(0, PlayerHP - 1);
+    }
+    CollectUI::instance()->SetTheHp(PlayerHP);
+    // Only the call that takes the last point loses the level: two hits in one
+    // step, or a hazard after the defeat, must not run the sequence again.
+    if (before > 0 && PlayerHP == 0) startLoseSequence();
+}
+
+void PlayerControllor::startLoseSequence() {
+    if (GameManager* gm = gameManager()) gm->GameType = E_GameType::Lose;
+    MusicMgr::GetInstance().PlaySound("dead", false);
+    if (Rig) Rig->constraints = engine::RigidbodyConstraints::FreezeAll;
+    if (Ani) Ani->SetTrigger(ConstDefine::AnimatorStr::Dead);
+    if (auto* capsule = entity().GetComponent<engine::CapsuleCollider>())
+        capsule->setEnabled(false);
+    UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    Invoke("showLosePanel", 2);
+}
+
+void PlayerControllor::showLosePanel() {
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::StartPanel);
+    MusicMgr::GetInstance().PlaySound("lose_3", false);
+    ui.ShowPanel<LosePanel>(ConstDefine::UIStr::LosePanel, E_UI_Layer::System);
+}
+
+// ---------------------------------------------------------------- crouch, magnet, agent
 
 void PlayerControllor::HideMyself(bool hide) {
     if (box)
         box->transform().setLocalPosition(hide ? boxOrignLocalPos + engine::Vec3{0, -0.3f, 0}
                                                : boxOrignLocalPos);
     if (Ani) Ani->SetBool(ConstDefine::AnimatorStr::Crouch, hide);
+    if (Rig) Rig->velocity = engine::Vec3::zero();
 }
 
 bool PlayerControllor::HandleCrouch() const {
@@ -33,13 +244,28 @@ void PlayerControllor::SetMagnetActive(bool show) {
     if (magnet) magnet->SetActive(show);
 }
 
+void PlayerControllor::StopMove() {
+    if (agent && agent->enabled()) agent->ResetPath();
+}
+
 TIPTOE_TYPE(PlayerControllor) {
     t.base<engine::Behaviour>()
-        .field("EndingPos", &PlayerControllor::EndingPos)
-        .field("magnet", &PlayerControllor::magnet)
-        .field("box", &PlayerControllor::box)
+        .field("TargetRotation", &PlayerControllor::TargetRotation)
         .field("PlayerHP", &PlayerControllor::PlayerHP)
         .field("isSuccess", &PlayerControllor::isSuccess)
+        .field("isEnemyAiEnd", &PlayerControllor::isEnemyAiEnd)
+        .field("EndingPos", &PlayerControllor::EndingPos)
+        .field("isJumpAndCrawling", &PlayerControllor::isJumpAndCrawling)
+        .field("_succeeded", &PlayerControllor::_succeeded)
         .field("InGrass", &PlayerControllor::InGrass)
-        .op("Stand", &PlayerControllor::Stand);
+        .field("magnet", &PlayerControllor::magnet)
+        .field("box", &PlayerControllor::box)
+        .field("boxOrignLocalPos", &PlayerControllor::boxOrignLocalPos)
+        .property("gap", &PlayerControllor::gapSeconds, &PlayerControllor::setGapSeconds)
+        .op("ReduceHp", &PlayerControllor::ReduceHp)
+        .op("Stand", &PlayerControllor::Stand)
+        .op("StopMove", &PlayerControllor::StopMove)
+        .op("HandleSucceedEf", &PlayerControllor::HandleSucceedEf)
+        .op("setWinTypt", &PlayerControllor::setWinTypt)
+        .op("showLosePanel", &PlayerControllor::showLosePanel);
 }

@@ -2,6 +2,19 @@
 // The one player character of a level: moves from the joystick in fixed steps,
 // turns toward its travel, takes hits, crouches to hide, walks into the exit and
 // dances. Other behaviours reach it through `Instance`.
+//
+// The entity carries the tag "Player", an AnimationController, a Rigidbody, a
+// CapsuleCollider and a NavAgent. Movement writes the entity's position directly;
+// the agent step of the frame keeps that move on walkable ground.
+//
+// Enemy hits ("Attack" volumes) have a cool-down: a hit counts only when more
+// than 1.2 s of game time have passed since the last one that counted. The time
+// of that hit is kept in double precision, so a hit exactly 1.2 s later is
+// reliably refused however long the run has lasted.
+//
+// The wall-jump and crawl traversal is not part of this class yet:
+// `isJumpAndCrawling`, `IsJump`, `IsCrawling`, `_coll`, `jumpWindows` and
+// `CrawlingWindows` are its state, kept here for the readers that already ask.
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -12,19 +25,40 @@
 
 namespace engine {
 class AnimationController;
+class Collider;
+class NavAgent;
+class Rigidbody;
 }  // namespace engine
 
 class PlayerControllor : public engine::Behaviour {
   public:
     static inline engine::Ref<PlayerControllor> Instance;
+    // Seconds after an accepted hit during which further hits are ignored.
+    static constexpr double kHitCooldown = 1.2;
 
     void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(engine::Collider& other) override;
 
+    // Takes one point of health; at zero the lose sequence starts.
+    void ReduceHp();
     void HideMyself(bool hide);
     // True while the base layer plays the clip "Crouch".
     bool HandleCrouch() const;
     void Stand();
     void SetMagnetActive(bool show);
+    // Clears the navigation agent's path, if the agent is enabled.
+    void StopMove();
+
+    // Delayed-call targets of the arrival and the defeat.
+    void HandleSucceedEf();
+    void setWinTypt();
+    void showLosePanel();
+
+    // Game time of the last accepted hit, as data files and the driver see it.
+    float gapSeconds() const { return static_cast<float>(gap); }
+    void setGapSeconds(float seconds) { gap = seconds; }
 
     engine::Quat TargetRotation = engine::Quat::identity();
     engine::Ref<engine::AnimationController> Ani;
@@ -32,13 +66,30 @@ class PlayerControllor : public engine::Behaviour {
     bool isSuccess = false;
     bool isEnemyAiEnd = false;
     engine::Ref<engine::Entity> EndingPos;
+    engine::Ref<engine::Rigidbody> Rig;
+    engine::Ref<engine::NavAgent> agent;
     bool isJumpAndCrawling = false;
     bool _succeeded = false;
     bool InGrass = false;
     engine::Ref<engine::Entity> magnet;
     engine::Ref<engine::Entity> box;
     engine::Vec3 boxOrignLocalPos;
-    float gap = 0;
+    double gap = 0;
     bool IsJump = false;
     bool IsCrawling = false;
+    engine::Ref<engine::Collider> _coll;
+    engine::RoutineHandle jumpWindows;
+    engine::RoutineHandle CrawlingWindows;
+
+  private:
+    void move(float dt);
+    void UpdatePlayerRotateTarget(float dt);
+    void arrive(float dt);
+    void completeArrival();
+    void onAttacked();
+    void onSuccessArea();
+    void startLoseSequence();
+    void setWalkSpeed(float value);
+
+    bool reportedNoEndingPos_ = false;
 };
