@@ -144,10 +144,19 @@ void CollectManager::collectHeart() {
         if (++date->PlayerHP > kMaxHp)
             date->PlayerHP = kMaxHp;
         else
-            ResMgr::GetInstance().Load<Entity>(kHealing);
+            showHealing();
         CollectUI::instance()->SetTheHp(date->PlayerHP);
     }
     startCollecting();
+}
+
+// The template places the hearts relative to its root; made at the scene root they
+// would rise at the world origin, so they go under the player, who is healed.
+void CollectManager::showHealing() {
+    Entity* fx = ResMgr::GetInstance().Load<Entity>(kHealing);
+    if (!fx) return;
+    if (PlayerControllor* player = PlayerControllor::Instance.get())
+        fx->transform().setParent(&player->entity().transform(), false);
 }
 
 void CollectManager::collectKey() {

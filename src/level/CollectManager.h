@@ -68,6 +68,7 @@ class CollectManager : public engine::Behaviour {
     bool nearEnough(const engine::Collider& player, engine::Entity* tips);
     void collectCoin();
     void collectHeart();
+    void showHealing();
     void collectKey();
     void collectChill();
     void collectMagnet();

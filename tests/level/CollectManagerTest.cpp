@@ -87,6 +87,8 @@ TEST_F(PickupScene, HeartHealsUpToThreeAndAlwaysUpdatesTheHeartsAndCollects) {
         steps(1);
         EXPECT_EQ(date->PlayerHP, c.hpAfter);
         EXPECT_EQ(count("HealingFX") - effectsBefore, c.healingEffects);
+        for (auto& e : world.entities())  // the hearts rise around the healed player
+            if (e->name() == "HealingFX") EXPECT_EQ(e->transform().parent(), &player->transform());
         EXPECT_EQ(shown("Counters/Hearts/Heart2"), c.hpAfter >= 2);
         EXPECT_TRUE(shown("Counters/Hearts/Heart3") == (c.hpAfter == 3));
         EXPECT_TRUE(stepUntil([&] { return !heart->activeSelf(); }));

@@ -47,12 +47,14 @@ float ParticleBurst::random01() {
 }
 
 void ParticleBurst::Play() {
+    pending_ = false;
     looping_ = true;
     sinceBurst_ = 0;
     emit();
 }
 
 void ParticleBurst::Stop() {
+    pending_ = false;
     particles_.clear();
     looping_ = false;
 }
@@ -103,6 +105,10 @@ void ParticleBurst::emit() {
 }
 
 void ParticleBurst::advance(float dt) {
+    if (pending_) {
+        Play();  // fresh particles: they start moving in the next step
+        return;
+    }
     if (dt <= 0) return;
     for (Particle& p : particles_) {
         p.age += dt;
@@ -158,10 +164,12 @@ float ParticleBurst::alphaOf(const Particle& p) const {
 
 void ParticleBurst::OnEnable() {
     world().systemOrAdd<Renderer>().add(this);
-    if (playOnEnable) Play();
+    // Played in the next step, once whoever enabled it has placed it.
+    pending_ = playOnEnable;
 }
 
 void ParticleBurst::OnDisable() {
+    pending_ = false;
     particles_.clear();
     looping_ = false;
     if (Renderer* r = world().system<Renderer>()) r->remove(this);

@@ -1,7 +1,9 @@
 #pragma once
 // A short burst of camera-facing particles for effect templates: sparkles on a
 // pick-up, confetti at the win, a puff of smoke, a white flash. Plays when it is
-// enabled (unless `playOnEnable` is off); with `loop` a new burst starts every
+// enabled (unless `playOnEnable` is off): that burst leaves in the next animation
+// step, from where the entity stands then, so code that makes an effect and then
+// places it gets the burst at the new place. With `loop` a new burst starts every
 // `lifetime` seconds. Particles live in world space from where they were emitted.
 // They advance in the frame's animation step, also headless (so `isPlaying` is
 // the same with or without a window); their random numbers are their own, so
@@ -58,7 +60,7 @@ class ParticleBurst : public Component {
     void Play();
     // Removes every particle and stops looping bursts.
     void Stop();
-    bool isPlaying() const { return !particles_.empty() || (loop && looping_); }
+    bool isPlaying() const { return pending_ || !particles_.empty() || (loop && looping_); }
     const std::vector<Particle>& particles() const { return particles_; }
 
     // Moves the particles on by `dt` seconds (the renderer calls it every frame).
@@ -80,6 +82,7 @@ class ParticleBurst : public Component {
     std::vector<Particle> particles_;
     float sinceBurst_ = 0;
     bool looping_ = false;
+    bool pending_ = false;  // enabled: the first burst waits for the next step
     std::uint32_t seed_ = 0;
 };
 

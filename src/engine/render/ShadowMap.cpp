@@ -85,6 +85,9 @@ ShadowMap::~ShadowMap() {
 void ShadowMap::begin() const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, resolution_, resolution_);
+    // The clear obeys the depth mask, which the last frame's canvas or image effects left off;
+    // without this the map keeps every earlier frame's casters.
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 

@@ -1,0 +1,67 @@
+// Shadows follow what is drawn now: a caster switched off takes its shadow with it,
+// also after passes that leave depth writes off (image effects, canvases).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Image.h"
+
+namespace {
+
+// The mean brightness (r + g + b) of the 5 x 5 pixels around a point the driver's
+// "project" answered (pixels from the bottom-left).
+float brightnessAround(const engine::Image& img, const nlohmann::json& at) {
+    float sum = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int x = std::clamp(int(at["x"].get<float>()) + dx, 0, img.width() - 1);
+            int y =
+                std::clamp(img.height() - 1 - int(at["y"].get<float>()) + dy, 0, img.height() - 1);
+            const auto* p = &img.pixels()[(size_t(y) * size_t(img.width()) + size_t(x)) * 4];
+            sum += float(p[0] + p[1] + p[2]);
+        }
+    return sum / 25;
+}
+
+}  // namespace
+
+TEST(ShadowRefresh, ACasterSwitchedOffLeavesNoShadowBehind) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    auto dir = std::filesystem::temp_directory_path() / "tiptoe-shadow-refresh";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto before = dir / "before.png", after = dir / "after.png";
+    std::ofstream(dir / "script.txt")
+        << "step 5\nproject 0 0 1.2\nproject 2.5 0 1.2\nscreenshot " << before.string()
+        << "\nset Pillar MeshRenderer enabled false\nstep 5\nscreenshot " << after.string()
+        << "\nquit\n";
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(TIPTOE_BINARY) +
+        " --assets " TIPTOE_FIXTURES_DIR "/shadow --data " + (dir / "data").string() +
+        " --script " + (dir / "script.txt").string() + " 2>" + (dir / "err.txt").string();
+    FILE* out = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(out);
+    std::vector<nlohmann::json> answers;
+    char line[4096];
+    while (std::fgets(line, sizeof line, out))
+        answers.push_back(nlohmann::json::parse(line, nullptr, false));
+    ASSERT_EQ(pclose(out), 0);
+    ASSERT_GE(answers.size(), 3u);
+    const nlohmann::json shaded = answers[1], lit = answers[2];
+
+    std::string error;
+    auto first = engine::Image::fromFile(before.string(), error);
+    ASSERT_TRUE(first) << error;
+    auto second = engine::Image::fromFile(after.string(), error);
+    ASSERT_TRUE(second) << error;
+    // First the pillar's shadow darkens the floor behind it ...
+    EXPECT_LT(brightnessAround(*first, shaded), brightnessAround(*first, lit) - 60);
+    // ... and once it is off that floor is as bright as the rest.
+    EXPECT_NEAR(brightnessAround(*second, shaded), brightnessAround(*second, lit), 15);
+}

@@ -1,0 +1,37 @@
+// An effect made and then placed by code bursts where it was placed.
+#include <gtest/gtest.h>
+
+#include "engine/Entity.h"
+#include "engine/World.h"
+#include "engine/render/ParticleBurst.h"
+
+using namespace engine;
+
+TEST(ParticleBurstPlacement, TheBurstOfAnEnabledEffectLeavesFromWhereItStandsAtTheNextStep) {
+    World world;
+    Entity* e = world.createEntity("Sparkle");
+    auto* burst = e->AddComponent<ParticleBurst>();
+    burst->count = 8;
+    EXPECT_TRUE(burst->isPlaying());  // under way, though nothing has left yet
+    EXPECT_TRUE(burst->particles().empty());
+    e->transform().setPosition({5, 1, -2});  // the caller places the new effect
+    world.step(0.02f);
+    ASSERT_EQ(burst->particles().size(), 8u);
+    for (const auto& p : burst->particles())
+        EXPECT_LT(Vec3::Distance(p.position, {5, 1, -2}), 1e-4f);
+    world.step(0.02f);
+    EXPECT_GT(Vec3::Distance(burst->particles()[0].position, {5, 1, -2}), 0);
+}
+
+TEST(ParticleBurstPlacement, AnEffectSwitchedOffBeforeItsFirstStepWaitsForItsNextEnable) {
+    World world;
+    Entity* e = world.createEntity("Flash");
+    auto* burst = e->AddComponent<ParticleBurst>();
+    e->SetActive(false);
+    EXPECT_FALSE(burst->isPlaying());
+    world.step(0.02f);
+    EXPECT_TRUE(burst->particles().empty());
+    e->SetActive(true);
+    world.step(0.02f);
+    EXPECT_EQ(burst->particles().size(), size_t(burst->count));
+}
