@@ -13,8 +13,8 @@ using namespace engine;
 TEST_F(FlowWorld, EveryPanelTemplateHasItsNamedControlsAndThumbSizedButtons) {
     load("Level3");
     frames(3);
-    const char* names[] = {"LogoPanel", "StartPanel", "TeachPanel", "GamePanel",
-                           "ExitPanel", "WinPanel",   "LosePanel",  "JoyStickPanel"};
+    const char* names[] = {"LogoPanel", "StartPanel", "TeachPanel",    "GamePanel",     "ExitPanel",
+                           "WinPanel",  "LosePanel",  "JoyStickPanel", "PuzzleTipPanel"};
     UIManager& ui = UIManager::GetInstance();
     for (const char* name : names)
         ui.ShowPanel<BasePanel>(name, name == std::string("JoyStickPanel") ? E_UI_Layer::JoyCanvas

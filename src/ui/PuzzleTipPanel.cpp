@@ -1,0 +1,40 @@
+#include "ui/PuzzleTipPanel.h"
+
+#include "engine/Entity.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "framework/ConstDefine.h"
+#include "framework/UIManager.h"
+#include "ui/PanelPulse.h"
+
+void PuzzleTipPanel::Start() {
+    TipButton = GetControl<engine::ui::Button>("TipButton");
+    engine::Ref<PuzzleTipPanel> self(this);
+    if (TipButton)
+        TipButton->onClick.AddListener([self] {
+            if (self) self->tipButtonClick();
+        });
+    StartRoutine(PanelPulse::After(engine::Ref<engine::Component>(TipButton.get()), 0.75f));
+}
+
+void PuzzleTipPanel::Update() {
+    if (world().input().pointerDown())
+        UIManager::GetInstance().HidePanel(ConstDefine::UIStr::PuzzleTipPanel);
+}
+
+void PuzzleTipPanel::ShowMe() {
+    entity().SetActive(true);
+}
+
+void PuzzleTipPanel::HideMe() {
+    entity().SetActive(false);
+}
+
+void PuzzleTipPanel::tipButtonClick() {
+    UIManager::GetInstance().HidePanel(ConstDefine::UIStr::PuzzleTipPanel);
+}
+
+TIPTOE_TYPE(PuzzleTipPanel) {
+    t.base<BasePanel>().op("tipButtonClick", &PuzzleTipPanel::tipButtonClick);
+}
