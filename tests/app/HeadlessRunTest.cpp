@@ -7,44 +7,20 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::vector<nlohmann::json> answers;
-    std::string err;
-};
+using RunResult = ProgramRun;
 
 std::filesystem::path tempDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tiptoe-app-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return testTempDir("tiptoe-app");
 }
 
 RunResult runTiptoe(const std::string& args, const std::string& script = {}) {
-    auto dir = tempDir();
-    std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string(TIPTOE_BINARY) +
-                      " --headless --assets " TIPTOE_FIXTURES_DIR "/app --data " +
-                      (dir / "data").string() + " " + args +
-                      (script.empty() ? "" : " --script " + (dir / "script.txt").string()) + " 2>" +
-                      (dir / "err.txt").string();
-    RunResult run;
-    FILE* out = popen(cmd.c_str(), "r");
-    std::string text;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, out)) text.append(buf, n);
-    int rc = pclose(out);
-    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        run.answers.push_back(nlohmann::json::parse(line));
-    std::ifstream errFile(dir / "err.txt");
-    run.err.assign(std::istreambuf_iterator<char>(errFile), {});
-    return run;
+    return runProgram(
+        std::string(TIPTOE_BINARY) + " --headless --assets " TIPTOE_FIXTURES_DIR "/app", tempDir(),
+        args, script);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Image.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -33,25 +34,15 @@ float brightnessAround(const engine::Image& img, const nlohmann::json& at) {
 
 TEST(ShadowRefresh, ACasterSwitchedOffLeavesNoShadowBehind) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    auto dir = std::filesystem::temp_directory_path() / "tiptoe-shadow-refresh";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    auto dir = testTempDir("tiptoe-shadow");
     const auto before = dir / "before.png", after = dir / "after.png";
-    std::ofstream(dir / "script.txt")
-        << "step 5\nproject 0 0 1.2\nproject 2.5 0 1.2\nscreenshot " << before.string()
-        << "\nset Pillar MeshRenderer enabled false\nstep 5\nscreenshot " << after.string()
-        << "\nquit\n";
-    const std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(TIPTOE_BINARY) +
-        " --assets " TIPTOE_FIXTURES_DIR "/shadow --data " + (dir / "data").string() +
-        " --script " + (dir / "script.txt").string() + " 2>" + (dir / "err.txt").string();
-    FILE* out = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(out);
-    std::vector<nlohmann::json> answers;
-    char line[4096];
-    while (std::fgets(line, sizeof line, out))
-        answers.push_back(nlohmann::json::parse(line, nullptr, false));
-    ASSERT_EQ(pclose(out), 0);
+    ProgramRun run =
+        runProgram(underXvfb(TIPTOE_BINARY) + " --assets " TIPTOE_FIXTURES_DIR "/shadow", dir, "",
+                   "step 5\nproject 0 0 1.2\nproject 2.5 0 1.2\nscreenshot " + before.string() +
+                       "\nset Pillar MeshRenderer enabled false\nstep 5\nscreenshot " +
+                       after.string() + "\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<nlohmann::json>& answers = run.answers;
     ASSERT_GE(answers.size(), 3u);
     const nlohmann::json shaded = answers[1], lit = answers[2];
 

@@ -10,44 +10,19 @@
 #include <sstream>
 
 #include "engine/Image.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
-struct WindowedResult {
-    int status = -1;
-    std::vector<nlohmann::json> answers;
-    std::string err;
-};
+using WindowedResult = ProgramRun;
 
 std::filesystem::path tempDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tiptoe-window-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return testTempDir("tiptoe-window");
 }
 
 WindowedResult runWindowed(const std::filesystem::path& dir, const std::string& args,
                            const std::string& script = {}) {
-    std::ofstream(dir / "script.txt") << script;
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(TIPTOE_BINARY) +
-                      " --data " + (dir / "data").string() + " " + args +
-                      (script.empty() ? "" : " --script " + (dir / "script.txt").string()) + " 2>" +
-                      (dir / "err.txt").string();
-    WindowedResult run;
-    FILE* out = popen(cmd.c_str(), "r");
-    std::string text;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, out)) text.append(buf, n);
-    int rc = pclose(out);
-    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        run.answers.push_back(nlohmann::json::parse(line, nullptr, false));
-    std::ifstream errFile(dir / "err.txt");
-    run.err.assign(std::istreambuf_iterator<char>(errFile), {});
-    return run;
+    return runProgram(underXvfb(TIPTOE_BINARY), dir, args, script);
 }
 
 std::shared_ptr<engine::Image> loadPng(const std::filesystem::path& file) {
