@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/DriverSession.h"
+#include "support/ProgramRun.h"
 
 using nlohmann::json;
 
@@ -30,12 +31,6 @@ float flatDistance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-std::filesystem::path freshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("tiptoe-play-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // A player at the controls: finds things through the driver and steers with a
 // finger on the joystick, looking at where the character is after every step.
@@ -168,7 +163,7 @@ int coinCount(DriverSession& game) {
 }  // namespace
 
 TEST(PlayLevel, Level1FromTheLogoToTheWinAndARestartResumesLevel2) {
-    auto dir = freshDir("level1");
+    auto dir = testTempDir("tiptoe-play");
     std::vector<std::string> args = {"--headless", "--data", (dir / "data").string(), "--trace",
                                      (dir / "trace.jsonl").string()};
     {
