@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/SceneLoader.h"
 #include "engine/Services.h"
 
 namespace {
@@ -58,9 +59,16 @@ int LevelProgress::SavedLevel() {
     engine::PrefsStore* prefs = engine::Services::prefs;
     if (!prefs || !prefs->HasKey(kSavedLevelKey)) return 1;
     int level = prefs->GetInt(kSavedLevelKey, 1);
-    if (level >= 1 && level <= kLevelCount) return level;
+    if (level >= 1 && level <= kLevelCount) return Playable(level);
     engine::Log::warn("saved level " + std::to_string(level) + " is outside 1.." +
                       std::to_string(kLevelCount) + "; starting at level 1");
+    return 1;
+}
+
+int LevelProgress::Playable(int level) {
+    if (engine::SceneLoader::exists(SceneNameOf(level))) return level;
+    engine::Log::warn("level " + std::to_string(level) + " has no scene \"" + SceneNameOf(level) +
+                      "\"; playing level 1");
     return 1;
 }
 

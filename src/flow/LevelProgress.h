@@ -25,5 +25,9 @@ class LevelProgress {
     // The saved level to play next: 1 when absent; a value outside 1..10 (an edited or
     // older store) also gives 1, with one log line, instead of naming a missing scene.
     static int SavedLevel();
+    // `level` when its scene is shipped, else 1 with one log line, so a saved or next
+    // level that has no scene (yet) never leaves the player on a screen that waits
+    // for a scene that cannot load.
+    static int Playable(int level);
     static void SaveLevel(int level);
 };

@@ -34,8 +34,10 @@ void MySdkClass::Init() {
 }
 
 std::string MySdkClass::LevelName(int level) {
+    // At least three digits after the sign: -3 gives "Level-003".
     char text[32];
-    std::snprintf(text, sizeof text, "Level%03d", level);
+    long long magnitude = level < 0 ? -static_cast<long long>(level) : level;
+    std::snprintf(text, sizeof text, "Level%s%03lld", level < 0 ? "-" : "", magnitude);
     return text;
 }
 

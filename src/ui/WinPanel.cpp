@@ -52,7 +52,7 @@ void WinPanel::HideMe() {
 void WinPanel::NextButtonClick() {
     if (GameManager* gm = GameManager::Instance.get()) gm->GameType = E_GameType::Start;
     EventCenter::GetInstance().Clear();
-    nextLevel_ = LevelProgress::NextLevel(currentLevel(world()));
+    nextLevel_ = LevelProgress::Playable(LevelProgress::NextLevel(currentLevel(world())));
     engine::PrefsStore* prefs = engine::Services::prefs;
     if (prefs) prefs->SetInt(LevelProgress::kSavedLevelKey, nextLevel_);
     Utility::MySdkClass::LevelStartEvent(nextLevel_);

@@ -1,14 +1,15 @@
 // Level numbers from scene names, the targets table and the saved level.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/Resources.h"
 #include "engine/Services.h"
 #include "flow/LevelProgress.h"
+#include "flow/MySdkClass.h"
 
 using engine::PrefsStore;
 using engine::Services;
@@ -36,22 +37,35 @@ TEST(LevelProgress, TargetsTableAndWrapAfterTheLastLevel) {
     EXPECT_EQ(LevelProgress::NextLevel(10), 1);
 }
 
-TEST(LevelProgress, SavedLevelFallsBackToOneOutsideTheRange) {
+TEST(LevelProgress, ProgressionNamesPadToThreeDigits) {
+    EXPECT_EQ(Utility::MySdkClass::LevelName(1), "Level001");
+    EXPECT_EQ(Utility::MySdkClass::LevelName(10), "Level010");
+    EXPECT_EQ(Utility::MySdkClass::LevelName(1234), "Level1234");
+    EXPECT_EQ(Utility::MySdkClass::LevelName(-3), "Level-003");
+}
+
+TEST(LevelProgress, SavedLevelFallsBackToOneOutsideTheRangeOrWithoutItsScene) {
+    engine::Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/progress");  // Level1 and Level2
     auto dir =
         std::filesystem::temp_directory_path() / ("tiptoe-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     PrefsStore prefs(dir / PrefsStore::kFileName);
     Services::prefs = &prefs;
     EXPECT_EQ(LevelProgress::SavedLevel(), 1);  // absent
-    LevelProgress::SaveLevel(7);
-    EXPECT_EQ(PrefsStore(dir / PrefsStore::kFileName).GetInt("关卡"), 7);  // on disk
-    EXPECT_EQ(LevelProgress::SavedLevel(), 7);
+    LevelProgress::SaveLevel(2);
+    EXPECT_EQ(PrefsStore(dir / PrefsStore::kFileName).GetInt("关卡"), 2);  // on disk
+    EXPECT_EQ(LevelProgress::SavedLevel(), 2);
     for (int bad : {0, 11, -2}) {
         engine::LogCapture log;
         prefs.SetInt("关卡", bad);
         EXPECT_EQ(LevelProgress::SavedLevel(), 1) << bad;
         EXPECT_EQ(log.count("outside 1..10"), 1);
     }
+    engine::LogCapture log;
+    prefs.SetInt("关卡", 7);  // in range, but no such scene is shipped
+    EXPECT_EQ(LevelProgress::SavedLevel(), 1);
+    EXPECT_EQ(log.count("level 7 has no scene \"Level7\""), 1);
+    EXPECT_EQ(LevelProgress::Playable(2), 2);
     Services::prefs = nullptr;
     std::filesystem::remove_all(dir);
 }
