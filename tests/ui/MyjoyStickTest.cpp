@@ -163,7 +163,7 @@ TEST_F(MyjoyStickTest, HidingWhileHeldResetsEverythingAndShowingAgainRestoresAFi
     UIManager::GetInstance().HidePanel("JoyStickPanel");
     EXPECT_EQ(stick->input, (Vec2{0, 0}));
     EXPECT_EQ(knob(), (Vec2{0, 0}));
-    EXPECT_FALSE(ringShown());
+    EXPECT_FALSE(stick->background->entity().activeSelf()) << "the ring itself is hidden";
     EXPECT_FALSE(shown("JoyStickPanel"));
     EXPECT_FALSE(gm().IsCanvas);
     EXPECT_TRUE(gm().IsShowStartPanel);

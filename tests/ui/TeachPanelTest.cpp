@@ -48,7 +48,8 @@ TEST_F(TeachPanelTest, InLevel1TheHintStartsPlayAndClosesThePanelAtOnce) {
     EXPECT_FALSE(shown("TeachPanel")) << "closed in the same frame";
     expectPlayStarted();
     run(3.0);
-    EXPECT_FALSE(active(p.teach2Button.get()));
+    EXPECT_FALSE(p.teach2Button->entity().activeSelf()) << "no crouch hint in Level1";
+    EXPECT_FALSE(p.teach2);
     EXPECT_TRUE(shown("JoyStickPanel"));
 }
 
@@ -102,7 +103,9 @@ TEST_F(TeachPanelTest, ElsewhereTheTutorialChangesNoButtonButStillHidesTheJoysti
     for (auto* button : {p.teach1Button.get(), p.teach2Button.get(), p.tapToPlayButton.get()})
         EXPECT_TRUE(active(button)) << "as the template has them";
     EXPECT_FALSE(shown("JoyStickPanel"));
+    run(0.6);  // past the 0.25 s a pulse would wait before it moves
     EXPECT_EQ(p.tapToPlay->transform().localScale(), (Vec3{1, 1, 1})) << "no pulse started";
+    EXPECT_EQ(p.teach1Img->transform().localScale(), (Vec3{1, 1, 1})) << "no pulse started";
 }
 
 TEST_F(TeachPanelTest, TheStartButtonPulsesFromAQuarterSecondAfterTheFirstFrameOnce) {
@@ -119,8 +122,9 @@ TEST_F(TeachPanelTest, TheStartButtonPulsesFromAQuarterSecondAfterTheFirstFrameO
     run(0.3);
     EXPECT_LT(face.localScale().x, 0.99f);
     UIManager::GetInstance().ShowPanel<StartPanel>("StartPanel", E_UI_Layer::System);
-    run(0.3);
-    EXPECT_LT(face.localScale().x, 0.99f) << "a later showing does not restart it";
+    float atShow = face.localScale().x;
+    run(0.1);  // a restarted pulse would hold still for 0.25 s
+    EXPECT_NE(face.localScale().x, atShow) << "a later showing does not restart it";
 }
 
 TEST_F(TeachPanelTest, AKeeperShowsTheLogoThenTheStartPanelWithoutLoadingAScene) {
