@@ -1,5 +1,7 @@
 #include "engine/ParseContext.h"
 
+#include <iterator>
+
 namespace engine {
 
 int ParseContext::lineOf(const YAML::Node& node) {
@@ -22,6 +24,15 @@ void ParseContext::requireEntity(const std::string& path, const YAML::Node& at,
                                  std::string componentName) {
     int line = lineOf(at);
     refChecks_.push_back({path, line ? line : fallbackLine_, component, std::move(componentName)});
+}
+
+void ParseContext::append(ParseContext&& later) {
+    errors_.insert(errors_.end(), std::make_move_iterator(later.errors_.begin()),
+                   std::make_move_iterator(later.errors_.end()));
+    refChecks_.insert(refChecks_.end(), std::make_move_iterator(later.refChecks_.begin()),
+                      std::make_move_iterator(later.refChecks_.end()));
+    later.errors_.clear();
+    later.refChecks_.clear();
 }
 
 }  // namespace engine

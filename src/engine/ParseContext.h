@@ -39,6 +39,9 @@ class ParseContext {
                        std::optional<std::type_index> component = std::nullopt,
                        std::string componentName = {});
     const std::vector<RefCheck>& refChecks() const { return refChecks_; }
+    // Takes over the errors and references of a context that read a later part
+    // of the same file, after this one's.
+    void append(ParseContext&& later);
 
   private:
     std::string file_;

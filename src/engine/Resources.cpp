@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <mutex>
 #include <system_error>
 
 namespace engine {
@@ -8,9 +9,14 @@ namespace {
 std::filesystem::path g_assetsRoot = TIPTOE_ASSETS_DIR;
 std::vector<std::filesystem::path> g_extraRoots;
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> g_cache;
+// Scene pieces are checked on several threads, and checking loads assets. A
+// load holds the lock throughout (loaders are not thread-safe; a template's load
+// loads what it uses on the same thread).
+std::recursive_mutex g_loadLock;
 }  // namespace
 
 void Resources::setAssetsRoot(const std::filesystem::path& root) {
+    std::lock_guard lock(g_loadLock);
     g_assetsRoot = root;
     g_cache.clear();
 }
@@ -67,6 +73,7 @@ std::shared_ptr<Asset> Resources::loadAny(std::type_index type, const std::strin
     error = checkPath(path);
     if (!error.empty()) return nullptr;
     auto key = std::make_pair(type, path);
+    std::lock_guard lock(g_loadLock);
     if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
     auto lit = loaders().find(type);
     if (lit == loaders().end()) {
@@ -89,6 +96,7 @@ std::shared_ptr<Asset> Resources::loadAny(std::type_index type, const std::strin
 }
 
 void Resources::clearCache() {
+    std::lock_guard lock(g_loadLock);
     g_cache.clear();
 }
 

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "engine/Resources.h"
+#include "engine/SceneText.h"
 #include "engine/SpecBuilder.h"
-#include "engine/SpecParser.h"
 #include "engine/World.h"
 #include "engine/YamlFile.h"
 
@@ -70,30 +70,12 @@ std::optional<std::vector<EntitySpec>> SceneLoader::parse(const std::string& nam
         return std::nullopt;
     }
     std::string shown = "scenes/" + name + ".yaml";
-    auto doc = YamlFile::read(fileOf(name), shown, error);
-    if (!doc) return std::nullopt;
-    ParseContext ctx(shown);
-    std::vector<EntitySpec> roots;
-    if (!doc->IsMap()) {
-        ctx.error(*doc, "a scene file is a map with \"entities\" (and optional \"settings\")");
-    } else {
-        for (const auto& kv : *doc) {
-            const std::string key = kv.first.Scalar();
-            if (key != "entities" && key != "settings")
-                ctx.error(kv.first, "unknown scene key \"" + key + "\"");
-        }
-        SpecParser parser(ctx);
-        if ((*doc)["entities"]) roots = parser.parseList((*doc)["entities"]);
-        if (!ctx.failed()) parser.checkReferences(roots, false);
-        // The node itself (not a clone) keeps its line marks for the readers' messages.
-        if (!ctx.failed())
-            settingsByScene()[name] = (*doc)["settings"] ? (*doc)["settings"] : YAML::Node();
-    }
-    if (ctx.failed()) {
-        error = ctx.firstError();
-        return std::nullopt;
-    }
-    return roots;
+    auto text = YamlFile::readText(fileOf(name), shown, error);
+    if (!text) return std::nullopt;
+    auto parsed = SceneText::parse(*text, shown, error);
+    if (!parsed) return std::nullopt;
+    settingsByScene()[name] = parsed->settings;
+    return std::move(parsed->roots);
 }
 
 YAML::Node SceneLoader::settings(const std::string& name) {

@@ -1,5 +1,8 @@
 #include "engine/SpecParser.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "engine/EntityTemplate.h"
 #include "engine/FieldTraits.h"
 #include "engine/ProjectSettings.h"
@@ -278,8 +281,23 @@ bool SpecParser::parseOverrides(const YAML::Node& map, EntitySpec& spec) {
 }
 
 void SpecParser::checkReferences(const std::vector<EntitySpec>& roots, bool templateScope) {
+    // A scene's roots by name (the first of each name, as find() sees them): a
+    // long list with many references would otherwise be searched once per reference.
+    std::unordered_map<std::string_view, const EntitySpec*> rootByName;
+    if (!templateScope && !ctx_.refChecks().empty()) {
+        rootByName.reserve(roots.size());
+        for (auto& r : roots) rootByName.emplace(r.name, &r);
+    }
+    auto lookUp = [&](const std::string& path) -> const EntitySpec* {
+        if (templateScope) return find(roots, path, true);
+        size_t slash = path.find('/');
+        auto it = rootByName.find(std::string_view(path).substr(0, slash));
+        if (it == rootByName.end()) return nullptr;
+        return slash == std::string::npos ? it->second
+                                          : descend(it->second, path.substr(slash + 1));
+    };
     for (auto& check : ctx_.refChecks()) {
-        const EntitySpec* target = find(roots, check.path, templateScope);
+        const EntitySpec* target = lookUp(check.path);
         if (!target) {
             ctx_.errorAtLine(check.line,
                              "reference to nothing: no entity \"" + check.path + "\" in this file");
