@@ -71,7 +71,7 @@ void LosePanel::OnDisable() {
     setShown(TimeImg.get(), true);
     setShown(ReButton.get(), false);
     TotalTime = 5;
-    if (TimeText) TimeText->text = "5";
+    showTime();
     if (TimeImg) TimeImg->fillAmount = 0;
 }
 
