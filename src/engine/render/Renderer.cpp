@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -59,9 +60,10 @@ uniform vec2 uTiling;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColour;
-out vec3 vEmission;
-out vec2 vParams;
+// Per-instance values are the same at every corner: flat, so they are not interpolated.
+flat out vec4 vColour;
+flat out vec3 vEmission;
+flat out vec2 vParams;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -80,10 +82,11 @@ const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColour;
-in vec3 vEmission;
-in vec2 vParams;
+flat in vec4 vColour;
+flat in vec3 vEmission;
+flat in vec2 vParams;
 uniform sampler2D uTexture;
+uniform int uTextured;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform int uShadowMode;
@@ -132,7 +135,8 @@ float lightReaching(vec3 n) {
 }
 
 void main() {
-    vec4 tex = texture(uTexture, vUv);
+    // Untextured materials use the white picture: skip the filtered fetch.
+    vec4 tex = uTextured == 1 ? texture(uTexture, vUv) : vec4(1.0);
     vec3 albedo = vColour.rgb * tex.rgb;
     float alpha = vColour.a * tex.a;
     vec3 colour = albedo;
@@ -318,6 +322,7 @@ struct Renderer::Item {
     int layer = 0;
     Vec3 centre;
     float radius = 0;
+    float bottom = 0;  // lowest world height of its bounds
     bool blended = false, doubleSided = false, mirrored = false, castShadows = false;
     Vec2 tiling{1, 1};
     float depth = 0;  // along the current camera's forward axis
@@ -505,6 +510,8 @@ void Renderer::prepareItems() {
         it.centre = m.transformAffine((lo + hi) * 0.5f);
         float maxScale = std::max({c0.magnitude(), c1.magnitude(), c2.magnitude()});
         it.radius = half.magnitude() * maxScale;
+        it.bottom = it.centre.y - (std::fabs(m.at(1, 0)) * half.x + std::fabs(m.at(1, 1)) * half.y +
+                                   std::fabs(m.at(1, 2)) * half.z);
 
         float* f = it.instance;
         std::memcpy(f, m.m, 16 * sizeof(float));
@@ -547,6 +554,7 @@ void Renderer::drawInstances(const std::vector<size_t>& order, bool shadowPass) 
     Shader& shader = shadowPass ? *g.shadow : *g.mesh;
     const GLsizei stride = kInstanceFloats * sizeof(float);
     int cullState = -1;  // 0 none, 1 back (normal), 2 back (mirrored)
+    const unsigned white = shadowPass ? 0 : g.textures.white();
     size_t start = 0;
     while (start < order.size()) {
         const Item& first = items_[order[start]];
@@ -574,6 +582,7 @@ void Renderer::drawInstances(const std::vector<size_t>& order, bool shadowPass) 
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, first.texture);
             shader.set("uTiling", first.tiling);
+            shader.set("uTextured", first.texture != white ? 1 : 0);
         }
         glBindVertexArray(first.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
@@ -617,11 +626,25 @@ void Renderer::renderShadows(Camera& main, Light& light) {
     Plane planes[6], view[6];
     frustumPlanes(fit.viewProjection, planes);
     frustumPlanes(main.viewProjection(), view);
-    const Vec3 sweep = light.direction().normalized() * (settings_.shadowDistance * 0.5f);
+    // A light from above cannot shade anything lower than the lowest receiver,
+    // so each caster's sweep ends where its bounds pass below that height. The
+    // margin covers the filter's taps and the normal bias around a receiver.
+    const Vec3 dir = light.direction().normalized();
+    const float maxSweep = settings_.shadowDistance * 0.5f;
+    const float margin = fit.texelWorld * (3.0f + 3.0f * std::max(0.0f, settings_.shadowSoftness));
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const Item& it : items_)
+        if (it.renderer->receiveShadows) lowest = std::min(lowest, it.bottom);
+    lowest -= margin;
     auto shadowInView = [&](const Item& it) {
+        float reach = maxSweep;
+        if (dir.y < -1e-3f)
+            reach = std::clamp((it.centre.y + it.radius - lowest) / -dir.y, 0.0f, maxSweep);
+        const Vec3 sweep = dir * reach;
+        const float r = it.radius + margin;
         for (const Plane& p : view) {
             float a = Vec3::Dot(p.n, it.centre) + p.d, b = a + Vec3::Dot(p.n, sweep);
-            if (a < -it.radius && b < -it.radius) return false;
+            if (a < -r && b < -r) return false;
         }
         return true;
     };

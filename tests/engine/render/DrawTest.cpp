@@ -239,3 +239,22 @@ TEST_F(Draw, CastersOutsideTheViewStillThrowTheirShadowsIntoIt) {
     int shadowed = brightness(atWorld({3, 0, 0})), lit = brightness(atWorld({-3, 0, 0}));
     EXPECT_LT(shadowed, lit * 3 / 4) << shadowed << " vs " << lit;
 }
+
+TEST_F(Draw, OffScreenCastersCountOnlyWhenTheirShadowCanReachAReceiverInView) {
+    TIPTOE_NEEDS_DISPLAY();
+    open();
+    camera->transform().setPosition({0, 10, 0});
+    camera->transform().setEulerAngles({90, 0, 0});
+    world.find("Sun")->transform().setEulerAngles({45, -90, 0});  // towards -x, downwards
+    shape("Floor", MeshShape::Plane, {0, 0, 0}, {0.9f, 0.9f, 0.9f})->size = {40, 1, 40};
+    shape("Pillar", MeshShape::Box, {6, 2, 0}, {1, 1, 1})->size = {1, 4, 1};
+    // Its shadow ends about a metre away on the floor, far from the view.
+    shape("Pebble", MeshShape::Box, {10, 0.5f, 0}, {1, 1, 1});
+    drawFrame();
+    EXPECT_EQ(renderer->stats().shadowCasters, 2);  // floor and pillar
+    // A receiver far below lets the pebble's shadow travel into the view.
+    MeshRenderer* pit = shape("Pit", MeshShape::Plane, {0, -12, 0}, {0.5f, 0.5f, 0.5f});
+    pit->castShadows = false;
+    drawFrame();
+    EXPECT_EQ(renderer->stats().shadowCasters, 3);
+}
