@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/DriverSession.h"
+#include "support/JoystickWalker.h"
 
 class LevelDriver {
   public:
@@ -26,6 +27,7 @@ class LevelDriver {
                 (dir_ / "err.txt").string()) {}
 
     bool running() const { return game_.running(); }
+    DriverSession& session() { return game_; }
 
     // Sends one command and returns its answer (null when the program has gone).
     nlohmann::json ask(const std::string& command) {
@@ -90,6 +92,3 @@ class LevelDriver {
     std::filesystem::path dir_;
     DriverSession game_;
 };
-inline float flatDistance(const std::vector<float>& a, const std::vector<float>& b) {
-    return std::hypot(a[0] - b[0], a[2] - b[2]);
-}

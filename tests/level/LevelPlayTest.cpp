@@ -101,49 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                                            LevelCase{"Level3", 10}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-// Steers the player with a held finger on the joystick towards `goal` along the
-// navigation path, a few frames per correction. False when it takes too long.
-class Walker {
-  public:
-    Walker(LevelDriver& run, float cx, float cy) : run_(run), cx_(cx), cy_(cy) {
-        run_.ask("pointer down " + std::to_string(cx_) + " " + std::to_string(cy_));
-        run_.ask("step 2");
-    }
-
-    bool walkTo(const std::vector<float>& goal, float within) {
-        auto corners = run_.navpath(run_.pos("Player"), goal);
-        if (corners.empty()) return false;
-        for (const auto& corner : corners)
-            if (!reach(corner, &corner == &corners.back() ? within : 0.3f)) return false;
-        return true;
-    }
-
-    void release() {
-        run_.ask("pointer up " + std::to_string(cx_) + " " + std::to_string(cy_));
-        run_.ask("step 2");
-    }
-
-  private:
-    bool reach(const std::vector<float>& corner, float within) {
-        for (int tries = 0; tries < 400; ++tries) {
-            std::vector<float> at = run_.pos("Player");
-            if (at.empty()) return false;
-            const float dx = corner[0] - at[0], dz = corner[2] - at[2];
-            const float d = std::hypot(dx, dz);
-            if (d < within) return true;
-            // Screen right is world +x and screen up (the driver's y grows upwards) is +z.
-            const float reachPx = 250;
-            run_.ask("pointer move " + std::to_string(cx_ + dx / d * reachPx) + " " +
-                     std::to_string(cy_ + dz / d * reachPx));
-            run_.ask("step 2");
-        }
-        return false;
-    }
-
-    LevelDriver& run_;
-    float cx_, cy_;
-};
-
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
@@ -163,7 +120,7 @@ TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
     std::vector<std::vector<float>> coins;
     for (const auto& coin : run.ask("tagged Coin")) coins.push_back(coin["pos"]);
     ASSERT_EQ(int(coins.size()), level.coins);
-    Walker walker(run, w / 2, h * 0.3f);
+    JoystickWalker walker(run.session(), "Player", w / 2, h * 0.3f, 250);
     while (!coins.empty()) {
         const std::vector<float> at = run.pos("Player");
         auto next = std::min_element(coins.begin(), coins.end(), [&](const auto& a, const auto& b) {

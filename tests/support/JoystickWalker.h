@@ -1,0 +1,91 @@
+#pragma once
+// A player's thumb on the joystick, through the automation driver: presses the
+// joystick area, then steers the character along the navigation path to a goal,
+// looking at where the character stands before every correction.
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/DriverSession.h"
+
+inline float flatDistance(const std::vector<float>& a, const std::vector<float>& b) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+class JoystickWalker {
+  public:
+    // `x`, `y`: where the thumb rests (screen pixels from the bottom-left); `reach`: how
+    // far it moves from there, in pixels (beyond the ring's edge steers at full speed).
+    JoystickWalker(DriverSession& game, std::string character, float x, float y, float reach)
+        : game_(game), character_(std::move(character)), x_(x), y_(y), reach_(reach) {}
+
+    std::vector<float> position() {
+        nlohmann::json e = game_.send("find " + character_);
+        if (!e.is_object()) return {};
+        return e["pos"].get<std::vector<float>>();
+    }
+
+    // Walks to within `within` of `goal` (flat distance); false when no path is
+    // found or the character stops getting closer.
+    bool walkTo(const std::vector<float>& goal, float within) {
+        std::vector<float> from = position();
+        if (from.empty()) return false;
+        nlohmann::json path = game_.send("navpath " + coords(from) + " " + coords(goal));
+        if (!path.contains("corners")) return false;
+        auto corners = path["corners"].get<std::vector<std::vector<float>>>();
+        if (corners.empty() || flatDistance(corners.back(), goal) > 0.05f) corners.push_back(goal);
+        press();
+        for (size_t i = 1; i < corners.size(); ++i)
+            if (!reach(corners[i], i + 1 == corners.size() ? within : 0.3f)) return false;
+        return true;
+    }
+
+    void press() {
+        if (down_) return;
+        game_.send("pointer down " + pixel(x_, y_));
+        game_.send("step 2");
+        down_ = true;
+    }
+    void release() {
+        if (!down_) return;
+        game_.send("pointer up " + pixel(x_, y_));
+        game_.send("step 2");
+        down_ = false;
+    }
+
+  private:
+    bool reach(const std::vector<float>& goal, float within) {
+        float best = 1e9f;
+        int sinceCloser = 0;
+        for (int tries = 0; tries < 1500; ++tries) {
+            std::vector<float> at = position();
+            if (at.empty()) return false;
+            float d = flatDistance(at, goal);
+            if (d <= within) return true;
+            if (d < best - 0.01f) {
+                best = d;
+                sinceCloser = 0;
+            } else if (++sinceCloser > 60) {
+                return false;
+            }
+            // Screen right is world +x, screen up is world +z.
+            float dx = (goal[0] - at[0]) / d, dz = (goal[2] - at[2]) / d;
+            game_.send("pointer move " + pixel(x_ + dx * reach_, y_ + dz * reach_));
+            game_.send("step 2");
+        }
+        return false;
+    }
+
+    static std::string pixel(float x, float y) {
+        return std::to_string(x) + " " + std::to_string(y);
+    }
+    static std::string coords(const std::vector<float>& p) {
+        return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+    }
+
+    DriverSession& game_;
+    std::string character_;
+    float x_, y_, reach_;
+    bool down_ = false;
+};
