@@ -2,8 +2,8 @@
 // out, then hit testing the frame's pointer events; and building the draw list.
 #include <benchmark/benchmark.h>
 
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasSystem.h"

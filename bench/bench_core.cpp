@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

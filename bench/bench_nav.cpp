@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavBlock.h"
 #include "engine/nav/NavObstacle.h"

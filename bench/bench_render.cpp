@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -65,7 +65,7 @@ void buildScene(World& world) {
 // and clipped rows, as a game screen with counters, buttons and a list draws.
 void fullCanvas(World&, CanvasDrawList& list) {
     static auto atlas = [] {
-        auto img = std::make_shared<Image>(256, 256);
+        auto img = std::make_shared<Bitmap>(256, 256);
         auto& px = img->editPixels();
         for (size_t i = 0; i < px.size(); i += 4) {
             px[i] = px[i + 1] = px[i + 2] = 255;

@@ -1,9 +1,9 @@
 #include "camera/CamPosChange.h"
 
-#include "engine/Entity.h"
-#include "engine/Input.h"
-#include "engine/Services.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Input.h"
+#include "engine/services/Services.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/anim/AnimationController.h"
 
 void CamPosChange::Awake() {

@@ -3,8 +3,8 @@
 // integer animation parameter "CamPosId" through 0, 1, 2, 3 and back to 0; what
 // each value shows is up to the rig's animation. A is also the keyboard's
 // steer-left, so the aid listens only in runs with developer keys switched on.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class AnimationController;

@@ -1,11 +1,11 @@
 #include "camera/CameraController.h"
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/Mathf.h"
-#include "engine/Time.h"
-#include "engine/Tweens.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
 

@@ -9,9 +9,9 @@
 // on walkable ground, so it aims at where the player ends the frame. Every other
 // move is a tween with the default ease. Only the ending view stops the camera's
 // earlier tweens (a puzzle glide, a shake), since nothing may move it afterwards.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
-#include "engine/Vec3.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
 
 class CameraController : public engine::Behaviour {
   public:

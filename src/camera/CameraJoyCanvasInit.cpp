@@ -1,8 +1,8 @@
 #include "camera/CameraJoyCanvasInit.h"
 
-#include "engine/Entity.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 
 void CameraJoyCanvasInit::Awake() {

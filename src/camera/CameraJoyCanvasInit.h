@@ -3,8 +3,8 @@
 // to the camera of the current scene's entity named "Main Camera". The binding
 // is renewed whenever the joystick is shown; without such a camera the canvas
 // goes back to an overlay, so it is never left bound to a camera that is gone.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 class CameraJoyCanvasInit : public engine::Behaviour {
   public:

@@ -1,9 +1,9 @@
 #include "flow/DontDestroy.h"
 
-#include "engine/Entity.h"
-#include "engine/Tweens.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/tween/Tweens.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "flow/LevelProgress.h"
 #include "flow/MySdkClass.h"

@@ -3,7 +3,7 @@
 // spelled `Null` in code; data files and the driver write it "NULL".
 #include <array>
 
-#include "engine/EnumNames.h"
+#include "engine/reflection/EnumNames.h"
 
 enum class E_GameType : int {
     Start = 0,

@@ -1,6 +1,6 @@
 #include "flow/GameDate.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/reflection/TypeRegistry.h"
 
 void GameDate::Awake() {
     Instance = this;

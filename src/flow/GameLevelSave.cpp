@@ -1,7 +1,7 @@
 #include "flow/GameLevelSave.h"
 
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "framework/ConstDefine.h"
 #include "framework/UIManager.h"
 #include "ui/LogoPanel.h"

@@ -6,8 +6,8 @@
 // twice. So its first frame does nothing. Several keepers may exist (one per
 // scene that holds one); each shows the logo panel, and the last replaces
 // `Instance`.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 class GameLevelSave : public engine::Behaviour {
   public:

@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
-#include "engine/Rgba.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Rgba.h"
 #include "flow/E_GameType.h"
 
 namespace engine::ui {

@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/Log.h"
-#include "engine/PrefsStore.h"
-#include "engine/SceneLoader.h"
-#include "engine/Services.h"
+#include "engine/services/Log.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/services/Services.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/IAnalytics.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
+#include "engine/services/IAnalytics.h"
+#include "engine/services/Log.h"
+#include "engine/services/Services.h"
 #include "engine/services/ISocialNetwork.h"
 
 namespace Utility {

@@ -1,7 +1,7 @@
 #include "framework/BasePanel.h"
 
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/services/Log.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"

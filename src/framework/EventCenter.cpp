@@ -1,6 +1,6 @@
 #include "framework/EventCenter.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 void EventCenter::ReportKindMismatch(std::string_view name, const char* operation,
                                      const IEventInfo& existing, const std::string& used) {

@@ -1,6 +1,6 @@
 #include "framework/InputMgr.h"
 
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 #include "framework/EventCenter.h"
 #include "framework/MonoMgr.h"
 

@@ -2,7 +2,7 @@
 // Turns the keys W, S, A and D into hub events while the check is switched on:
 // "某键按下" when a key went down this frame, "某键抬起" when it went up, each with
 // the key (engine::KeyCode) as its argument.
-#include "engine/KeyCode.h"
+#include "engine/core/KeyCode.h"
 #include "framework/BaseManager.h"
 
 class InputMgr : public BaseManager<InputMgr> {

@@ -1,7 +1,7 @@
 #include "framework/MonoController.h"
 
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 
 void MonoController::Start() {
     world().dontDestroyOnLoad(&entity());

@@ -1,7 +1,7 @@
 #include "framework/MonoMgr.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/core/World.h"
 
 MonoMgr::MonoMgr() {
     engine::World& world = engine::World::current();

@@ -1,8 +1,8 @@
 #pragma once
 // Gives plain objects a per-frame call and a place to run Routines: the kept
 // entity "MonoController" made on first use.
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "framework/BaseManager.h"
 #include "framework/Handler.h"
 #include "framework/MonoController.h"

@@ -1,6 +1,6 @@
 #include "framework/MusicMgr.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "engine/audio/AudioClip.h"
 #include "framework/MonoMgr.h"
 #include "framework/ResMgr.h"

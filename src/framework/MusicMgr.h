@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Ref.h"
 #include "engine/audio/AudioSource.h"
 #include "framework/BaseManager.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 PoolData::PoolData(engine::Entity* obj, engine::Entity* poolObj) : fatherName_(obj->name()) {
     Reparent(poolObj);

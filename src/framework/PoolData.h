@@ -4,8 +4,8 @@
 // Entities that vanished with their scene while idle are skipped, never handed out.
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Ref.h"
 
 class PoolData {
   public:

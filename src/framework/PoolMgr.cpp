@@ -1,6 +1,6 @@
 #include "framework/PoolMgr.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "framework/ResMgr.h"
 
 void PoolMgr::GetObj(const std::string& name, Callback callBack) {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/Ref.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Ref.h"
 #include "framework/BaseManager.h"
 #include "framework/PoolData.h"
 

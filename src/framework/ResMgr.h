@@ -9,12 +9,12 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/Entity.h"
-#include "engine/EntityTemplate.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/Routine.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/data/EntityTemplate.h"
+#include "engine/services/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
 #include "framework/BaseManager.h"
 #include "framework/MonoMgr.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // Holder of the one T of the loaded scene: the first access after a scene
 // change finds the scene's active T, or makes one on a new entity.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
 
 template <class T>
 class SceneSingleton : public engine::Behaviour {

@@ -1,6 +1,6 @@
 #include "framework/ScenesMgr.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "framework/EventCenter.h"
 #include "framework/MonoMgr.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 #include "framework/BaseManager.h"
 
 class ScenesMgr : public BaseManager<ScenesMgr> {

@@ -1,9 +1,9 @@
 #pragma once
 // Holder of a behaviour singleton made on demand: when the slot is empty it
 // creates an entity named after T, keeps it across scene loads and attaches a T.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "framework/TypeName.h"
 
 template <class T>

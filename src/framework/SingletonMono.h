@@ -2,8 +2,8 @@
 // Holder of a behaviour singleton that fills its slot only when a T's entity is
 // created (its Awake). An empty slot (never set, or its entity destroyed) reads
 // as nullptr.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 template <class T>
 class SingletonMono : public engine::Behaviour {

@@ -1,8 +1,8 @@
 #include "framework/UIManager.h"
 
-#include "engine/Trace.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/services/Trace.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/PointerEventDispatcher.h"
 #include "engine/ui/RectTransform.h"
 

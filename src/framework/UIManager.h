@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/PointerEventKind.h"
 #include "framework/BaseManager.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Mathf.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/math/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/reflection/TypeRegistry.h"
 
 void Bob::Awake() {
     restY_ = transform().localPosition().y;

@@ -2,7 +2,7 @@
 // Bobs an entity up and down around the local height it had when it was created:
 // the model part of a pick-up, so the pick-up's own volume and its tweens stay put.
 // Pick-ups side by side bob out of step: the phase follows the world position.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class Bob : public engine::Behaviour {
   public:

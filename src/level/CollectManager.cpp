@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/Tweens.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/IHaptics.h"

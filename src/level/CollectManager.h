@@ -14,11 +14,11 @@
 // its rigid body. Coins also drop a fruit named like their entity into
 // FruitAddManager's container. Without a player singleton the pick-up flies to
 // the volume that touched it.
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/TweenHandle.h"
-#include "engine/Vec3.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/math/Vec3.h"
 #include "level/CollectType.h"
 
 namespace engine {

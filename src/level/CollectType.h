@@ -3,7 +3,7 @@
 // accepted too ("Magent" keeps the spelling the level data uses).
 #include <array>
 
-#include "engine/EnumNames.h"
+#include "engine/reflection/EnumNames.h"
 
 enum class CollectType : int {
     Coin = 0,

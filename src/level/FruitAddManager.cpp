@@ -1,10 +1,10 @@
 #include "level/FruitAddManager.h"
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/math/Random.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "framework/ResMgr.h"
 
 void FruitAddManager::DropSomething(const std::string& dropName) {

@@ -5,7 +5,7 @@
 // requests still count but drop nothing.
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "framework/SceneSingleton.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "level/FruitRandomGen.h"
 
-#include "engine/Entity.h"
-#include "engine/Random.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/math/Random.h"
+#include "engine/reflection/TypeRegistry.h"
 
 void FruitRandomGen::Awake() {
     for (auto& model : gameObjects)

@@ -4,8 +4,8 @@
 // pick-up takes that model's name, so a coin drops the fruit it shows.
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Entity;

@@ -1,8 +1,8 @@
 #include "level/Gold.h"
 
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/reflection/TypeRegistry.h"
 
 void Gold::Update() {
     transform().rotate({0, kSpinDegreesPerSecond * engine::Time::deltaTime, 0});

@@ -1,6 +1,6 @@
 #pragma once
 // A decoration that spins about its own up axis.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class Gold : public engine::Behaviour {
   public:

@@ -17,11 +17,11 @@
 // `CrawlingWindows` are its state, kept here for the readers that already ask.
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Quat.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/Vec3.h"
+#include "engine/core/Behaviour.h"
+#include "engine/math/Quat.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 class AnimationController;

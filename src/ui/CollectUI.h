@@ -10,7 +10,7 @@
 // level's first frame writes that level's texts.
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "framework/SceneSingleton.h"
 
 namespace engine {

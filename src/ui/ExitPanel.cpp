@@ -1,7 +1,7 @@
 #include "ui/ExitPanel.h"
 
-#include "engine/Entity.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "framework/ConstDefine.h"
 #include "framework/EventCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The button that leaves a puzzle while a puzzle has the camera.
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "framework/BasePanel.h"
 
 namespace engine::ui {

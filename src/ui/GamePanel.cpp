@@ -1,7 +1,7 @@
 #include "ui/GamePanel.h"
 
-#include "engine/Entity.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "flow/GameManager.h"
 

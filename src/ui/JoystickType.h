@@ -4,7 +4,7 @@
 // also follows a finger that drags beyond its threshold.
 #include <array>
 
-#include "engine/EnumNames.h"
+#include "engine/reflection/EnumNames.h"
 
 enum class JoystickType : int { Fixed = 0, Floating = 1, Dynamic = 2 };
 

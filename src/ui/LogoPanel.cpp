@@ -1,8 +1,8 @@
 #include "ui/LogoPanel.h"
 
-#include "engine/Entity.h"
-#include "engine/Tweens.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/tween/Tweens.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"

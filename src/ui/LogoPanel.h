@@ -1,7 +1,7 @@
 #pragma once
 // A logo screen that fades in and out and then opens the start panel.
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "framework/BasePanel.h"
 
 namespace engine::ui {

@@ -5,8 +5,8 @@
 //
 // The failure is reported at every showing, once per level attempt, so every
 // loss of a run reaches analytics. The retry button is bound once.
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "framework/BasePanel.h"
 
 namespace engine::ui {

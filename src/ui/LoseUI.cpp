@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Entity.h"
-#include "engine/Time.h"
-#include "engine/Tweens.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/PanelPulse.h"

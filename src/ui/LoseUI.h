@@ -5,8 +5,8 @@
 // group; `Speed` scales the time fed to its timer.
 #include <memory>
 
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "framework/NormalTimer.h"
 
 namespace engine::ui {

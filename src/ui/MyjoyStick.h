@@ -7,8 +7,8 @@
 //
 // Arrow keys and WASD steer too: the ring is registered with the keyboard finger.
 // A fixed ring is put back in place at every showing (hiding the panel hides it).
-#include "engine/Ref.h"
-#include "engine/Vec2.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec2.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"

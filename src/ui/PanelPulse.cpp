@@ -1,7 +1,7 @@
 #include "ui/PanelPulse.h"
 
-#include "engine/Entity.h"
-#include "engine/Tweens.h"
+#include "engine/core/Entity.h"
+#include "engine/tween/Tweens.h"
 
 engine::Routine PanelPulse::After(engine::Ref<engine::Component> control, float scale) {
     if (!control) co_return;

@@ -1,9 +1,9 @@
 #pragma once
 // The pulse of a control where a tap is expected: its tweens are killed, and
 // 0.25 s later it scales uniformly to a factor over 0.5 s and back, forever.
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 class PanelPulse {
   public:

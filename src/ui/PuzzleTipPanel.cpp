@@ -1,8 +1,8 @@
 #include "ui/PuzzleTipPanel.h"
 
-#include "engine/Entity.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "framework/ConstDefine.h"
 #include "framework/UIManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The hint shown when the player walks into a puzzle station: a pulsing tip
 // button; the first tap anywhere on the screen puts it away.
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "framework/BasePanel.h"
 
 namespace engine::ui {

@@ -1,7 +1,7 @@
 #include "ui/StartPanel.h"
 
 #include "camera/CameraJoyCanvasInit.h"
-#include "engine/TypeRegistry.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "flow/GameManager.h"

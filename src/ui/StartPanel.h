@@ -1,7 +1,7 @@
 #pragma once
 // The start screen of every level after the tutorials: a tap on its button
 // starts play. Its button face pulses from 0.25 s after its first frame.
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "framework/BasePanel.h"
 
 namespace engine::ui {

@@ -1,9 +1,9 @@
 #include "ui/TeachPanel.h"
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "framework/ConstDefine.h"

@@ -3,8 +3,8 @@
 // hint starts play and closes the panel. In the second a tap on "tap to play"
 // starts play, the crouch hint appears 2.5 s later, and the panel closes 0.6 s
 // after the player first crouches (or the hint is tapped).
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "framework/BasePanel.h"
 
 namespace engine::ui {

@@ -5,8 +5,8 @@
 //
 // The completion is reported at every showing, once per level attempt (the
 // level controller of the attempt), so every win of a run reaches analytics.
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "framework/BasePanel.h"
 
 namespace engine::ui {

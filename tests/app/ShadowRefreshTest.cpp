@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
+#include "engine/data/Bitmap.h"
 #include "support/ProgramRun.h"
 
 namespace {
 
 // The mean brightness (r + g + b) of the 5 x 5 pixels around a point the driver's
 // "project" answered (pixels from the bottom-left).
-float brightnessAround(const engine::Image& img, const nlohmann::json& at) {
+float brightnessAround(const engine::Bitmap& img, const nlohmann::json& at) {
     float sum = 0;
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) {
@@ -47,9 +47,9 @@ TEST(ShadowRefresh, ACasterSwitchedOffLeavesNoShadowBehind) {
     const nlohmann::json shaded = answers[1], lit = answers[2];
 
     std::string error;
-    auto first = engine::Image::fromFile(before.string(), error);
+    auto first = engine::Bitmap::fromFile(before.string(), error);
     ASSERT_TRUE(first) << error;
-    auto second = engine::Image::fromFile(after.string(), error);
+    auto second = engine::Bitmap::fromFile(after.string(), error);
     ASSERT_TRUE(second) << error;
     // First the pillar's shadow darkens the floor behind it ...
     EXPECT_LT(brightnessAround(*first, shaded), brightnessAround(*first, lit) - 60);

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/Image.h"
+#include "engine/data/Bitmap.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -25,9 +25,9 @@ WindowedResult runWindowed(const std::filesystem::path& dir, const std::string& 
     return runProgram(underXvfb(TIPTOE_BINARY), dir, args, script);
 }
 
-std::shared_ptr<engine::Image> loadPng(const std::filesystem::path& file) {
+std::shared_ptr<engine::Bitmap> loadPng(const std::filesystem::path& file) {
     std::string error;
-    auto img = engine::Image::fromFile(file.string(), error);
+    auto img = engine::Bitmap::fromFile(file.string(), error);
     EXPECT_TRUE(img) << error;
     return img;
 }
@@ -38,7 +38,7 @@ struct Rgb {
 // Whether most of the 7 x 7 pixels around x, y (screen pixels from the
 // bottom-left, as "project" answers) pass `test`: a passing particle may cover a few.
 template <typename Test>
-bool mostlyAround(const engine::Image& img, const nlohmann::json& at, Test test) {
+bool mostlyAround(const engine::Bitmap& img, const nlohmann::json& at, Test test) {
     int hits = 0;
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx) {

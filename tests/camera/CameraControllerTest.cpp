@@ -8,9 +8,9 @@
 
 #include "camera/CamPosChange.h"
 #include "camera/CameraController.h"
-#include "engine/Resources.h"
-#include "engine/Services.h"
-#include "engine/World.h"
+#include "engine/data/Resources.h"
+#include "engine/services/Services.h"
+#include "engine/core/World.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/render/Camera.h"

@@ -2,8 +2,8 @@
 // the lose-state health hold, missing scene references and the debug key.
 #include <gtest/gtest.h>
 
-#include "engine/Input.h"
-#include "engine/PrefsStore.h"
+#include "engine/core/Input.h"
+#include "engine/services/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "flow/LevelProgress.h"
 #include "framework/ConstDefine.h"

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "engine/Log.h"
-#include "engine/PrefsStore.h"
-#include "engine/Resources.h"
-#include "engine/Services.h"
+#include "engine/services/Log.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/data/Resources.h"
+#include "engine/services/Services.h"
 #include "flow/LevelProgress.h"
 #include "flow/MySdkClass.h"
 

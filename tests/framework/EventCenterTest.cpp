@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 #include "framework/EventCenter.h"
 #include "framework/Handler.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "framework/EventCenter.h"
 #include "framework/InputMgr.h"
 

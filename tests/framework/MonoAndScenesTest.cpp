@@ -1,11 +1,11 @@
 // The per-frame host, scene switching with callbacks, and the singleton holders.
 #include <gtest/gtest.h>
 
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "framework/EventCenter.h"
 #include "framework/MonoMgr.h"
 #include "framework/SceneSingleton.h"

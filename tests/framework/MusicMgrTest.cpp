@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/Trace.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/services/Trace.h"
+#include "engine/core/World.h"
 #include "engine/audio/AudioClip.h"
 #include "framework/MusicMgr.h"
 

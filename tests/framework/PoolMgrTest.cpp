@@ -1,11 +1,11 @@
 // Pools of switched-off entities: oldest first, named after the pool, at the scene root.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/core/World.h"
 #include "framework/PoolMgr.h"
 
 using namespace engine;

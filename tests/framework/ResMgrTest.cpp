@@ -1,12 +1,12 @@
 // Loading by resource path at once and over later frames.
 #include <gtest/gtest.h>
 
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/data/Bitmap.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/core/World.h"
 #include "framework/ResMgr.h"
 
 using namespace engine;
@@ -51,7 +51,7 @@ TEST_F(ResMgrTest, AsyncLoadCallsBackOnceOnALaterFrameAndSurvivesASceneLoad) {
 TEST_F(ResMgrTest, MissingOrEscapingPathsGiveNothingAndOneWarning) {
     LogCapture log;
     EXPECT_EQ(ResMgr::GetInstance().Load<Entity>("Props/Nothing"), nullptr);
-    EXPECT_EQ(ResMgr::GetInstance().Load<Image>("../settings"), nullptr);
+    EXPECT_EQ(ResMgr::GetInstance().Load<Bitmap>("../settings"), nullptr);
     bool called = false;
     ResMgr::GetInstance().LoadAsync<Entity>("Props/Nothing", [&](Entity* e) {
         called = true;

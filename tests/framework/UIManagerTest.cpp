@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/Screen.h"
-#include "engine/Trace.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/core/Screen.h"
+#include "engine/services/Trace.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
@@ -136,7 +136,7 @@ TEST_F(UIManagerTest, AFirstShowLoadsOnALaterFramePlacesTheCallbackBeforeShowMe)
     EXPECT_EQ(rt->anchorMax(), (Vec2{1, 1}));
     EXPECT_EQ(rt->offsetMin(), (Vec2{0, 0}));
     EXPECT_EQ(rt->offsetMax(), (Vec2{0, 0}));
-    ui::Rect r = rt->screenRect();
+    engine::Rect r = rt->screenRect();
     EXPECT_NEAR(r.width, 1080, 0.01f);
     EXPECT_NEAR(r.height, 1920, 0.01f);
 }

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "PickupScene.h"
-#include "engine/Log.h"
-#include "engine/Mathf.h"
+#include "engine/services/Log.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "flow/GameManager.h"
 

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "PickupScene.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/services/Log.h"
+#include "engine/math/Random.h"
 #include "level/FruitRandomGen.h"
 
 using namespace engine;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/Services.h"
-#include "engine/Time.h"
-#include "engine/Trace.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/services/Services.h"
+#include "engine/core/Time.h"
+#include "engine/services/Trace.h"
+#include "engine/core/World.h"
 #include "engine/services/IHaptics.h"
 #include "engine/ui/Text.h"
 #include "flow/GameDate.h"

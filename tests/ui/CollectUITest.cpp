@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "engine/Entity.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "flow/GameDate.h"
 #include "ui/CollectUI.h"

@@ -25,7 +25,7 @@ TEST_F(FlowWorld, EveryPanelTemplateHasItsNamedControlsAndThumbSizedButtons) {
         BasePanel* p = panel<BasePanel>(name);
         ASSERT_NE(p, nullptr);
         for (ui::Button* button : p->entity().GetComponentsInChildren<ui::Button>(true)) {
-            ui::Rect r = button->rectTransform().screenRect();
+            engine::Rect r = button->rectTransform().screenRect();
             EXPECT_GE(std::min(r.width, r.height), 130.0f) << button->entity().name();
         }
     }

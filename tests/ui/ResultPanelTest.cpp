@@ -2,7 +2,7 @@
 // tenth), the countdown and retry, and one analytics event for every win and loss.
 #include <gtest/gtest.h>
 
-#include "engine/PrefsStore.h"
+#include "engine/services/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

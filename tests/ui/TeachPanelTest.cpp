@@ -2,7 +2,7 @@
 // and the logo panel's hand-over to the start panel.
 #include <gtest/gtest.h>
 
-#include "engine/Tweens.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "flow/GameLevelSave.h"

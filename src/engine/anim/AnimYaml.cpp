@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/FieldTraits.h"
+#include "engine/reflection/FieldTraits.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/ParseContext.h"
-#include "engine/Vec3.h"
+#include "engine/data/ParseContext.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldTraits.h"
-#include "engine/ParseContext.h"
-#include "engine/Resources.h"
-#include "engine/YamlFile.h"
+#include "engine/reflection/FieldTraits.h"
+#include "engine/data/ParseContext.h"
+#include "engine/data/Resources.h"
+#include "engine/data/YamlFile.h"
 #include "engine/anim/AnimYaml.h"
 
 namespace engine {

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/Ease.h"
-#include "engine/Quat.h"
-#include "engine/Vec3.h"
+#include "engine/data/Asset.h"
+#include "engine/math/Ease.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Behaviour.h"
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/anim/AnimationSystem.h"
 
 namespace engine {

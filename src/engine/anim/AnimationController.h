@@ -32,8 +32,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/anim/AnimationControllerAsset.h"
 
 namespace engine {

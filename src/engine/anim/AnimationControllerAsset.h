@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Asset.h"
+#include "engine/data/Asset.h"
 #include "engine/anim/AnimationClip.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // during the pass (from an animation event, say) waits for the next frame.
 #include <vector>
 
-#include "engine/WorldSystem.h"
+#include "engine/core/WorldSystem.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Asset.h"
+#include "engine/data/Asset.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 // its clip each time it becomes enabled (a source without a clip then stays quiet).
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/Trace.h"
+#include "engine/services/Log.h"
+#include "engine/core/Time.h"
+#include "engine/services/Trace.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioDevice.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WorldSystem.h"
+#include "engine/core/WorldSystem.h"
 #include "engine/audio/AudioDevice.h"
 
 namespace engine {

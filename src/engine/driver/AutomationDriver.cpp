@@ -4,15 +4,15 @@
 #include <cmath>
 #include <set>
 
-#include "engine/Input.h"
-#include "engine/KeyCode.h"
-#include "engine/Log.h"
-#include "engine/PrefsStore.h"
-#include "engine/Screen.h"
-#include "engine/Services.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Input.h"
+#include "engine/core/KeyCode.h"
+#include "engine/services/Log.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/core/Screen.h"
+#include "engine/services/Services.h"
+#include "engine/core/Time.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/driver/DriverCommands.h"
 
 namespace engine {

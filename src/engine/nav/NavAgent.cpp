@@ -2,10 +2,10 @@
 
 #include <DetourCrowd.h>
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
 
 namespace engine {

@@ -11,8 +11,8 @@
 // path's end on the mesh (the nearest reachable point), or the agent's own
 // position without a path. The path ends (hasPath false) when the agent comes
 // within `stoppingDistance` of its end, on ResetPath and on disabling.
-#include "engine/Component.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 #include "engine/nav/NavArea.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/nav/NavBlock.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/reflection/TypeRegistry.h"
 
 TIPTOE_TYPE_NAMED(engine::NavBlock, "NavBlock") {
     t.base<engine::Component>()

@@ -3,8 +3,8 @@
 // the entity's frame) is cut out of the navigation mesh when the mesh is built,
 // together with a margin of the agent radius. For things that move or switch
 // off, use NavObstacle.
-#include "engine/Component.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 // enabled on an active entity and follows the entity. Both ends must lie within
 // `radius` of walkable ground and no farther apart than one navigation tile.
 // Level data must give both points.
-#include "engine/Component.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 #include "engine/nav/NavArea.h"
 
 namespace engine {

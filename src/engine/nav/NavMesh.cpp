@@ -15,8 +15,8 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/services/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavArea.h"
 
 namespace engine {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Quat.h"
-#include "engine/Vec3.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 #include "engine/nav/NavBuildSettings.h"
 
 class rcContext;

@@ -1,7 +1,7 @@
 #include "engine/nav/NavObstacle.h"
 
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 // carved out of the navigation mesh while the component is enabled on an active
 // entity, and the carving follows the entity as it moves. Agents and hand-steered
 // characters both stop at it.
-#include "engine/Component.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 // Marks walkable ground for the level's navigation mesh: the top face of a box
 // (`center`, `size` in the entity's frame; a size of 0 upwards is a plane). Read
 // when the mesh is built, as the scene loads; later moves do not change the mesh.
-#include "engine/Component.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

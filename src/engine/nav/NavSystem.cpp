@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/core/World.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavBlock.h"

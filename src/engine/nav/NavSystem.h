@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vec3.h"
-#include "engine/WorldSystem.h"
+#include "engine/math/Vec3.h"
+#include "engine/core/WorldSystem.h"
 #include "engine/nav/NavBuildSettings.h"
 #include "engine/nav/NavMesh.h"
 

@@ -8,7 +8,7 @@
 // Written with the compiler's generic vector types: SSE on x86, NEON on ARM.
 #include <cstdint>
 
-#include "engine/Vec3.h"
+#include "engine/math/Vec3.h"
 #include "engine/physics/VolumeGeometry.h"
 
 #if defined(__SSE__)

@@ -1,6 +1,6 @@
 #include "engine/physics/CapsuleCollider.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/reflection/TypeRegistry.h"
 
 namespace engine {
 

@@ -12,8 +12,8 @@
 // the physics world at the next physics step, or at Physics::SyncTransforms().
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/physics/LayerMask.h"
 
-#include "engine/ProjectSettings.h"
+#include "engine/data/ProjectSettings.h"
 
 namespace engine {
 

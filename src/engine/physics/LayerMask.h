@@ -5,7 +5,7 @@
 // the queries in Physics.h.
 #include <cstdint>
 
-#include "engine/FieldTraits.h"
+#include "engine/reflection/FieldTraits.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine {

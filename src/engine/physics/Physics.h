@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vec3.h"
+#include "engine/math/Vec3.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Behaviour.h"
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"

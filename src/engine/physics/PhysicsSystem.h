@@ -28,9 +28,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Quat.h"
-#include "engine/Vec3.h"
-#include "engine/WorldSystem.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/core/WorldSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RayGrid.h"
 #include "engine/physics/RaycastHit.h"

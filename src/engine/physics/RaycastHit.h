@@ -1,7 +1,7 @@
 #pragma once
 // What a ray cast found: the point and surface normal where the ray entered the volume,
 // the distance from the ray's origin, and the volume itself (valid for this frame).
-#include "engine/Vec3.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Entity.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine {

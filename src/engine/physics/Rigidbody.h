@@ -12,9 +12,9 @@
 // value (so a frozen body stays put whoever asks it to move).
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Quat.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

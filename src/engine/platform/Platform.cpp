@@ -12,11 +12,11 @@
 #include <link.h>
 #endif
 
-#include "engine/Input.h"
-#include "engine/KeyCode.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Input.h"
+#include "engine/core/KeyCode.h"
+#include "engine/services/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {

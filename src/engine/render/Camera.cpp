@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Entity.h"
-#include "engine/Screen.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Screen.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

@@ -9,12 +9,12 @@
 // the projections below work headless too.
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/EnumNames.h"
-#include "engine/Rgba.h"
-#include "engine/Vec3.h"
-#include "engine/render/Mat4.h"
-#include "engine/render/Ray.h"
+#include "engine/core/Component.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Ray.h"
 
 namespace engine {
 

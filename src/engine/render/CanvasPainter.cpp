@@ -137,10 +137,10 @@ int CanvasPainter::draw(const CanvasDrawList& list, int width, int height, Textu
     int draws = 0;
     size_t start = 0;
     while (start < n) {
-        const std::shared_ptr<Image>* picture = nullptr;
+        const std::shared_ptr<Bitmap>* picture = nullptr;
         size_t end = start;
         for (; end < n; ++end) {
-            const std::shared_ptr<Image>& next = list.quads[end].image;
+            const std::shared_ptr<Bitmap>& next = list.quads[end].image;
             if (!next) continue;
             if (picture && next != *picture) break;
             picture = &next;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 #include "engine/render/GlContext.h"
 
 namespace engine {

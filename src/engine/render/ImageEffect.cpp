@@ -1,6 +1,6 @@
 #include "engine/render/ImageEffect.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/reflection/TypeRegistry.h"
 
 TIPTOE_TYPE_NAMED(engine::ImageEffect, "ImageEffect") {
     t.base<engine::Component>();

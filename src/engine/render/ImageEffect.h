@@ -5,7 +5,7 @@
 // (`source`) and writes `destination`; the last one writes the frame. Effects
 // draw with the helpers of ImageEffectContext and may borrow extra targets from
 // its pool. They are only called while a GL context exists.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 #include "engine/render/GlContext.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/render/Light.h"
 
-#include "engine/Entity.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

@@ -4,10 +4,10 @@
 // the shadows (soft: filtered over several shadow-map samples).
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/EnumNames.h"
-#include "engine/Rgba.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/render/Material.h"
 
-#include "engine/FieldTraits.h"
-#include "engine/ParseContext.h"
-#include "engine/Resources.h"
-#include "engine/YamlFile.h"
+#include "engine/reflection/FieldTraits.h"
+#include "engine/data/ParseContext.h"
+#include "engine/data/Resources.h"
+#include "engine/data/YamlFile.h"
 
 namespace engine {
 
@@ -41,7 +41,7 @@ std::shared_ptr<Material> Material::fromYaml(const YAML::Node& node, ParseContex
         } else if (key == "picture") {
             if (v.IsNull()) continue;
             std::string err;
-            m->picture = v.IsScalar() ? Resources::load<Image>(v.Scalar(), &err) : nullptr;
+            m->picture = v.IsScalar() ? Resources::load<Bitmap>(v.Scalar(), &err) : nullptr;
             if (!m->picture)
                 ctx.error(v, v.IsScalar() ? err
                                           : "\"picture\" must be a resource path, found " +

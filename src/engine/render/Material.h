@@ -4,7 +4,7 @@
 // resources/Materials/Grass.yaml:
 //
 //   colour: [0.2, 0.6, 0.25]      # or "#33a040"; alpha below 1 draws the surface blended
-//   picture: Textures/Leaves      # optional Image resource
+//   picture: Textures/Leaves      # optional Bitmap resource
 //   blend: Opaque                 # Opaque | Transparent
 //   unlit: false                  # true: colour as is, no light, shadow or ambient
 //   emission: [0, 0, 0]           # added on top of the lit colour (glow)
@@ -21,12 +21,12 @@
 #include <array>
 #include <memory>
 
-#include "engine/Asset.h"
-#include "engine/EnumNames.h"
-#include "engine/FieldTraits.h"
-#include "engine/Image.h"
-#include "engine/Rgba.h"
-#include "engine/Vec2.h"
+#include "engine/data/Asset.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/reflection/FieldTraits.h"
+#include "engine/data/Bitmap.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec2.h"
 
 namespace engine {
 
@@ -42,7 +42,7 @@ struct EnumNames<BlendMode> {
 class Material : public Asset {
   public:
     Rgba colour = Rgba::white();
-    std::shared_ptr<Image> picture;
+    std::shared_ptr<Bitmap> picture;
     BlendMode blend = BlendMode::Opaque;
     bool unlit = false;
     Rgba emission = Rgba::black();

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vec2.h"
-#include "engine/Vec3.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

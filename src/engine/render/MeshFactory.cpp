@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "engine/Mathf.h"
+#include "engine/math/Mathf.h"
 
 namespace engine {
 

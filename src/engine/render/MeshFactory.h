@@ -13,8 +13,8 @@
 #include <array>
 #include <memory>
 
-#include "engine/EnumNames.h"
-#include "engine/Vec3.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/math/Vec3.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

@@ -18,9 +18,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Rgba.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec3.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFactory.h"

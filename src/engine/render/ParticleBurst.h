@@ -22,10 +22,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/EnumNames.h"
-#include "engine/Rgba.h"
-#include "engine/Vec3.h"
+#include "engine/core/Component.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/FieldTraits.h"
-#include "engine/ParseContext.h"
+#include "engine/reflection/FieldTraits.h"
+#include "engine/data/ParseContext.h"
 
 namespace engine {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Rgba.h"
+#include "engine/math/Rgba.h"
 
 namespace engine {
 

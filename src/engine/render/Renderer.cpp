@@ -13,12 +13,12 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/SceneLoader.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasPainter.h"

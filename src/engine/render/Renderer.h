@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WorldSystem.h"
+#include "engine/core/WorldSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/CanvasDrawList.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/Rgba.h"
-#include "engine/Vec2.h"
-#include "engine/Vec3.h"
-#include "engine/render/Mat4.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Mat4.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Entity.h"
+#include "engine/core/Entity.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlContext.h"
 

@@ -4,8 +4,8 @@
 // shadows (up to the shadow distance). The box is fitted to a sphere around that
 // part of the view and moved in whole texels, so shadow edges stay still while
 // the camera turns and moves.
-#include "engine/Vec3.h"
-#include "engine/render/Mat4.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Mat4.h"
 
 namespace engine {
 

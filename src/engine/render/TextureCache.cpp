@@ -31,7 +31,7 @@ unsigned TextureCache::white() {
     return white_;
 }
 
-unsigned TextureCache::get(const std::shared_ptr<Image>& image) {
+unsigned TextureCache::get(const std::shared_ptr<Bitmap>& image) {
     if (!image || image->width() <= 0 || image->height() <= 0 ||
         image->pixels().size() < size_t(image->width()) * image->height() * 4)
         return white();

@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/Image.h"
+#include "engine/data/Bitmap.h"
 
 namespace engine {
 
@@ -14,19 +14,19 @@ class TextureCache {
   public:
     ~TextureCache();
     // The texture of a picture; the 1 × 1 white texture for nullptr or an empty picture.
-    unsigned get(const std::shared_ptr<Image>& image);
+    unsigned get(const std::shared_ptr<Bitmap>& image);
     unsigned white();
     void endFrame(int keepFrames = 300);
     void clear();
 
   private:
     struct Entry {
-        std::weak_ptr<Image> image;
+        std::weak_ptr<Bitmap> image;
         unsigned texture = 0;
         unsigned version = 0;
         long lastUsed = 0;
     };
-    std::unordered_map<const Image*, Entry> entries_;
+    std::unordered_map<const Bitmap*, Entry> entries_;
     unsigned white_ = 0;
     long frame_ = 0;
 };

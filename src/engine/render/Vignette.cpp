@@ -1,7 +1,7 @@
 #include "engine/render/Vignette.h"
 
-#include "engine/Mathf.h"
-#include "engine/TypeRegistry.h"
+#include "engine/math/Mathf.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/render/ImageEffectContext.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 //     smoothness: 0.5     # width of the fade, 0..1
 //     colour: [0.05, 0.05, 0.15]
 //     saturation: 1.1     # 1 = unchanged
-#include "engine/Rgba.h"
+#include "engine/math/Rgba.h"
 #include "engine/render/ImageEffect.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/services/IHaptics.h"
 
-#include "engine/Services.h"
+#include "engine/services/Services.h"
 #include "engine/services/SdlHaptics.h"
 
 namespace engine {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/LocalAnalytics.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/Trace.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/services/Log.h"
+#include "engine/core/Time.h"
+#include "engine/services/Trace.h"
 
 namespace engine {
 

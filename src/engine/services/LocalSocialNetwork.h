@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WorldSystem.h"
+#include "engine/core/WorldSystem.h"
 #include "engine/services/ISocialNetwork.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/ui/Button.h"
 
-#include "engine/Entity.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/services/Log.h"
+#include "engine/reflection/TypeRegistry.h"
 
 namespace engine::ui {
 

@@ -8,9 +8,9 @@
 // canvas adds nothing: its elements are part of the outer canvas.
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/EnumNames.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Rgba.h"
-#include "engine/Vec2.h"
+#include "engine/data/Bitmap.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Vec2.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ struct CanvasQuad {
     Vec2 corners[4];  // screen pixels, origin bottom-left: bottom-left, bottom-right, top-right,
                       // top-left
     Vec2 uv[4];       // texture coordinates matching the corners (0,0 = top-left of the picture)
-    std::shared_ptr<Image> image;  // nullptr = flat colour
+    std::shared_ptr<Bitmap> image;  // nullptr = flat colour
     Rgba colour;                   // tint, with alpha
     // Radial fill (0..1 of a full turn, clockwise from the top); 1 = whole quad.
     float radialFill = 1.0f;

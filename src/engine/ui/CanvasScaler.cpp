@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Mathf.h"
-#include "engine/Screen.h"
-#include "engine/TypeRegistry.h"
+#include "engine/math/Mathf.h"
+#include "engine/core/Screen.h"
+#include "engine/reflection/TypeRegistry.h"
 
 namespace engine::ui {
 

@@ -5,9 +5,9 @@
 // With ConstantPixelSize, canvas units are screen pixels times `scaleFactor`.
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/EnumNames.h"
-#include "engine/Vec2.h"
+#include "engine/core/Component.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/math/Vec2.h"
 
 namespace engine::ui {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Entity.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

@@ -5,11 +5,11 @@
 // Added to the world by the first canvas that is enabled.
 #include <vector>
 
-#include "engine/Vec2.h"
-#include "engine/WorldSystem.h"
-#include "engine/ui/Affine2.h"
+#include "engine/math/Vec2.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/math/Affine2.h"
 #include "engine/ui/CanvasDrawList.h"
-#include "engine/ui/Rect.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 class Entity;

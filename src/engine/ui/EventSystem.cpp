@@ -1,7 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/Entity.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/IBeginDragHandler.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Ref.h"
-#include "engine/WorldSystem.h"
+#include "engine/core/Input.h"
+#include "engine/core/Ref.h"
+#include "engine/core/WorldSystem.h"
 #include "engine/ui/KeyboardFinger.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/PointerEventKind.h"

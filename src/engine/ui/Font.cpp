@@ -10,8 +10,8 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/services/Log.h"
+#include "engine/data/Resources.h"
 
 namespace engine::ui {
 
@@ -94,7 +94,7 @@ std::unique_ptr<Font> Font::fromFile(const std::filesystem::path& file, std::str
     float perEm = stbtt_ScaleForMappingEmToPixels(f->info_.get(), 1.0f);
     f->unitsPerEm_ = perEm > 0 ? int(std::lround(1.0f / perEm)) : 1000;
     for (size_t i = 0; i < f->atlases_.size(); ++i)
-        f->atlases_[i].image = std::make_shared<Image>(kAtlasWidths[i], kAtlasStartHeight);
+        f->atlases_[i].image = std::make_shared<Bitmap>(kAtlasWidths[i], kAtlasStartHeight);
     return f;
 }
 
@@ -154,7 +154,7 @@ int Font::bucketFor(float pixelSize) {
 // ---------------------------------------------------------------- atlas
 
 bool Font::place(Atlas& a, int w, int h, int& x, int& y) {
-    Image& img = *a.image;
+    Bitmap& img = *a.image;
     if (w + 2 > img.width()) return false;
     if (a.cursorX + w + 1 > img.width()) {
         a.cursorX = 1;
@@ -166,7 +166,7 @@ bool Font::place(Atlas& a, int w, int h, int& x, int& y) {
         if (newHeight > kAtlasMaxHeight) return false;
         // Rows keep their place, so the glyphs already packed keep their coordinates;
         // quads already made keep the old picture.
-        auto grown = std::make_shared<Image>(a.image->width(), newHeight);
+        auto grown = std::make_shared<Bitmap>(a.image->width(), newHeight);
         const auto& old = a.image->pixels();
         std::copy(old.begin(), old.end(), grown->editPixels().begin());
         a.image = std::move(grown);

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Image.h"
+#include "engine/data/Bitmap.h"
 
 struct stbtt_fontinfo;
 
@@ -54,12 +54,12 @@ class Font {
     // The atlas size to use for text drawn `pixelSize` pixels high on screen.
     static int bucketFor(float pixelSize);
     const Glyph& glyph(char32_t c, int bucket);
-    const std::shared_ptr<Image>& atlas(int bucket) const { return atlases_[bucket].image; }
+    const std::shared_ptr<Bitmap>& atlas(int bucket) const { return atlases_[bucket].image; }
 
   private:
     Font() = default;
     struct Atlas {
-        std::shared_ptr<Image> image;
+        std::shared_ptr<Bitmap> image;
         int cursorX = 1, cursorY = 1, rowHeight = 0;
         std::unordered_map<char32_t, Glyph> glyphs;
         bool box = false;

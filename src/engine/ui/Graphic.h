@@ -2,11 +2,11 @@
 // Base of what a canvas draws (Image, Text): a colour with alpha, whether it takes
 // pointers, and how it turns into quads for the renderer. The colour drawn is
 // `colour` times the tint of a control using it (a button's pressed tint).
-#include "engine/Component.h"
-#include "engine/Rgba.h"
-#include "engine/ui/Affine2.h"
+#include "engine/core/Component.h"
+#include "engine/math/Rgba.h"
+#include "engine/math/Affine2.h"
 #include "engine/ui/CanvasDrawList.h"
-#include "engine/ui/Rect.h"
+#include "engine/math/Rect.h"
 
 namespace engine::ui {
 

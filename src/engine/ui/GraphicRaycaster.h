@@ -1,7 +1,7 @@
 #pragma once
 // Lets a canvas take pointers: put one on the canvas's entity. While it is
 // disabled (or absent) pointers pass through the canvas to the canvases below.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Image.h"
 
-#include "engine/Mathf.h"
-#include "engine/TypeRegistry.h"
+#include "engine/math/Mathf.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RoundedRectPicture.h"
 
@@ -11,8 +11,8 @@ void Image::SetNativeSize() {
     if (picture) rectTransform().setSizeDelta({float(picture->width()), float(picture->height())});
 }
 
-std::shared_ptr<engine::Image> Image::roundedFor(const Rect& rect) {
-    const engine::Image* source = picture.get();
+std::shared_ptr<engine::Bitmap> Image::roundedFor(const Rect& rect) {
+    const engine::Bitmap* source = picture.get();
     unsigned version = picture ? picture->version() : 0;
     if (rounded_ && source == roundedSource_ && version == roundedVersion_ &&
         rect.width == roundedW_ && rect.height == roundedH_ && cornerRadius == roundedR_)

@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
-#include "engine/EnumNames.h"
-#include "engine/Image.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/data/Bitmap.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
@@ -16,7 +16,7 @@ enum class FillType { Simple, Radial360 };
 
 class Image : public Graphic {
   public:
-    std::shared_ptr<engine::Image> picture;  // nullptr = flat colour
+    std::shared_ptr<engine::Bitmap> picture;  // nullptr = flat colour
     FillType fillType = FillType::Simple;
     float fillAmount = 1;
     float cornerRadius = 0;
@@ -27,10 +27,10 @@ class Image : public Graphic {
     void populate(const DrawContext& context, CanvasDrawList& out) override;
 
   private:
-    std::shared_ptr<engine::Image> roundedFor(const Rect& rect);
+    std::shared_ptr<engine::Bitmap> roundedFor(const Rect& rect);
 
-    std::shared_ptr<engine::Image> rounded_;
-    const engine::Image* roundedSource_ = nullptr;
+    std::shared_ptr<engine::Bitmap> rounded_;
+    const engine::Bitmap* roundedSource_ = nullptr;
     unsigned roundedVersion_ = 0;
     float roundedW_ = -1, roundedH_ = -1, roundedR_ = -1;
 };

@@ -1,7 +1,7 @@
 #include "engine/ui/InputField.h"
 
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine::ui {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine::ui {

@@ -3,7 +3,7 @@
 // the drag threshold in screen pixels and whether the arrow keys and WASD act as
 // a finger (KeyboardFinger). Pointer routing itself works with or without one;
 // while enabled, its values are the event system's (also when set later).
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 

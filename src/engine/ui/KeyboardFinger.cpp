@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Entity.h"
-#include "engine/Transform.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {

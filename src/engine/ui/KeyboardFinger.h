@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Input.h"
-#include "engine/Ref.h"
-#include "engine/Vec2.h"
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec2.h"
 
 namespace engine::ui {
 

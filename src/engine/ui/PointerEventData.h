@@ -1,9 +1,9 @@
 #pragma once
 // What a pointer handler is told about the primary pointer. Positions are screen
 // pixels (origin bottom-left, y up).
-#include "engine/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Vec2.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec2.h"
 
 namespace engine::ui {
 

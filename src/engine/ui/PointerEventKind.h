@@ -2,7 +2,7 @@
 // The kinds of pointer event the event system sends to canvas elements.
 #include <array>
 
-#include "engine/EnumNames.h"
+#include "engine/reflection/EnumNames.h"
 
 namespace engine::ui {
 

@@ -4,7 +4,7 @@
 // element's ancestors.
 #include <functional>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/ui/IBeginDragHandler.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IEndDragHandler.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Entity.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {

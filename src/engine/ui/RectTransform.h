@@ -15,10 +15,10 @@
 // canvas above it is laid out against the screen in pixels (and is not visible).
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/Vec2.h"
-#include "engine/ui/Affine2.h"
-#include "engine/ui/Rect.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Affine2.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 class Entity;

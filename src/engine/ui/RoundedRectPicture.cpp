@@ -12,14 +12,14 @@ namespace {
 constexpr int kMaxSide = 256;
 
 using FlatKey = std::tuple<int, int, int>;
-using MaskKey = std::tuple<const engine::Image*, unsigned, int, int>;
+using MaskKey = std::tuple<const engine::Bitmap*, unsigned, int, int>;
 
-std::map<FlatKey, std::weak_ptr<engine::Image>>& flatCache() {
-    static std::map<FlatKey, std::weak_ptr<engine::Image>> cache;
+std::map<FlatKey, std::weak_ptr<engine::Bitmap>>& flatCache() {
+    static std::map<FlatKey, std::weak_ptr<engine::Bitmap>> cache;
     return cache;
 }
-std::map<MaskKey, std::weak_ptr<engine::Image>>& maskCache() {
-    static std::map<MaskKey, std::weak_ptr<engine::Image>> cache;
+std::map<MaskKey, std::weak_ptr<engine::Bitmap>>& maskCache() {
+    static std::map<MaskKey, std::weak_ptr<engine::Bitmap>> cache;
     return cache;
 }
 
@@ -41,7 +41,7 @@ float RoundedRectPicture::coverage(int x, int y, int w, int h, float rx, float r
     return std::clamp((1.0f - d) * std::min(rx, ry) + 0.5f, 0.0f, 1.0f);
 }
 
-std::shared_ptr<engine::Image> RoundedRectPicture::flat(float width, float height, float radius) {
+std::shared_ptr<engine::Bitmap> RoundedRectPicture::flat(float width, float height, float radius) {
     width = std::max(width, 1.0f);
     height = std::max(height, 1.0f);
     float k = std::min(1.0f, kMaxSide / std::max(width, height));
@@ -53,7 +53,7 @@ std::shared_ptr<engine::Image> RoundedRectPicture::flat(float width, float heigh
     if (auto it = cache.find(key); it != cache.end())
         if (auto img = it->second.lock()) return img;
     dropExpired(cache);
-    auto img = std::make_shared<engine::Image>(w, h);
+    auto img = std::make_shared<engine::Bitmap>(w, h);
     auto& px = img->editPixels();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -65,8 +65,8 @@ std::shared_ptr<engine::Image> RoundedRectPicture::flat(float width, float heigh
     return img;
 }
 
-std::shared_ptr<engine::Image> RoundedRectPicture::masked(
-    const std::shared_ptr<engine::Image>& picture, float radiusX, float radiusY) {
+std::shared_ptr<engine::Bitmap> RoundedRectPicture::masked(
+    const std::shared_ptr<engine::Bitmap>& picture, float radiusX, float radiusY) {
     if (!picture || picture->width() <= 0 || picture->height() <= 0) return picture;
     int w = picture->width(), h = picture->height();
     MaskKey key{picture.get(), picture->version(), int(std::lround(radiusX)),
@@ -75,7 +75,7 @@ std::shared_ptr<engine::Image> RoundedRectPicture::masked(
     if (auto it = cache.find(key); it != cache.end())
         if (auto img = it->second.lock()) return img;
     dropExpired(cache);
-    auto img = std::make_shared<engine::Image>(w, h);
+    auto img = std::make_shared<engine::Bitmap>(w, h);
     auto& out = img->editPixels();
     const auto& in = picture->pixels();
     for (int y = 0; y < h; ++y)

@@ -5,7 +5,7 @@
 // their size and radius.
 #include <memory>
 
-#include "engine/Image.h"
+#include "engine/data/Bitmap.h"
 
 namespace engine::ui {
 
@@ -15,10 +15,10 @@ class RoundedRectPicture {
     // `radius` units, its edge smoothed over a pixel. Generated at most 256 pixels
     // on its longer side (scaled evenly, so the corners stay round when stretched
     // back over the element).
-    static std::shared_ptr<engine::Image> flat(float width, float height, float radius);
+    static std::shared_ptr<engine::Bitmap> flat(float width, float height, float radius);
     // `picture` with elliptical corners of radius (radiusX, radiusY) in its own
     // pixels: round on screen once the picture is stretched over its element.
-    static std::shared_ptr<engine::Image> masked(const std::shared_ptr<engine::Image>& picture,
+    static std::shared_ptr<engine::Bitmap> masked(const std::shared_ptr<engine::Bitmap>& picture,
                                                  float radiusX, float radiusY);
     // Coverage 0..1 of the pixel at (x, y) of a w x h rectangle with corners (rx, ry).
     static float coverage(int x, int y, int w, int h, float rx, float ry);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Entity.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/reflection/TypeRegistry.h"
 
 namespace engine::ui {
 

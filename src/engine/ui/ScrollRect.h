@@ -3,8 +3,8 @@
 // rectangle unless set) along the enabled axes, clamped so that content larger
 // than the viewport always covers it; content that fits does not move on that
 // axis. The viewport clips what is drawn and hit below it.
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/IBeginDragHandler.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IEndDragHandler.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/Entity.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {

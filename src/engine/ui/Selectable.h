@@ -4,9 +4,9 @@
 // default the graphic on the same entity): normal, pressed while the pointer is
 // down on it, disabled while not interactable. The tint multiplies the graphic's
 // own colour, so fades and colour changes made by code stay.
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Rgba.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Rgba.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Entity.h"
-#include "engine/Mathf.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Entity.h"
+#include "engine/math/Mathf.h"
+#include "engine/reflection/TypeRegistry.h"
 
 namespace engine::ui {
 

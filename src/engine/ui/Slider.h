@@ -5,7 +5,7 @@
 // stretches to the value and the handle sits at it.
 #include <array>
 
-#include "engine/EnumNames.h"
+#include "engine/reflection/EnumNames.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Font.h"
 
 namespace engine::ui {
@@ -194,7 +194,7 @@ void Text::populate(const DrawContext& context, CanvasDrawList& out) {
     if (!font) return;
     layoutFor(context.rect, context.pixelsPerUnit);
     const int bucket = key_.bucket;
-    const std::shared_ptr<engine::Image>& atlas = font->atlas(bucket);
+    const std::shared_ptr<engine::Bitmap>& atlas = font->atlas(bucket);
     const float aw = float(atlas->width()), ah = float(atlas->height());
 
     auto pass = [&](Vec2 offset, Rgba colour) {

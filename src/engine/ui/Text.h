@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EnumNames.h"
-#include "engine/Vec2.h"
+#include "engine/reflection/EnumNames.h"
+#include "engine/math/Vec2.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 #include "engine/anim/AnimationClip.h"
 
 using namespace engine;

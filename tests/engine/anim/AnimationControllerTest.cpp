@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/services/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/anim/AnimationSystem.h"

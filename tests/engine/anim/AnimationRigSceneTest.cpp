@@ -3,12 +3,12 @@
 // behaviours by operation name.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/TypeRegistry.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/anim/AnimationController.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWav.h"
-#include "engine/Resources.h"
+#include "engine/data/Resources.h"
 #include "engine/audio/AudioClip.h"
 
 using engine::AudioClip;

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "TestWav.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/core/World.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "NavTestLevel.h"
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
+#include "engine/services/Log.h"
+#include "engine/reflection/TypeRegistry.h"
 
 using namespace engine;
 using namespace navtest;

@@ -2,11 +2,11 @@
 // their points, and the driver's navpath command.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/core/World.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLink.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NavTestLevel.h"
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 using namespace engine;
 using namespace navtest;

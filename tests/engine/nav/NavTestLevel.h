@@ -2,7 +2,7 @@
 // Small levels built in code for the navigation tests.
 #include <gtest/gtest.h>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavBlock.h"
 #include "engine/nav/NavLink.h"

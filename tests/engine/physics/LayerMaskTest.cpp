@@ -1,9 +1,9 @@
 // Layer masks from layer names: the query helper and the field kind level data uses.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/ParseContext.h"
-#include "engine/ProjectSettings.h"
+#include "engine/services/Log.h"
+#include "engine/data/ParseContext.h"
+#include "engine/data/ProjectSettings.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
-#include "engine/Log.h"
-#include "engine/Quat.h"
+#include "engine/services/Log.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 

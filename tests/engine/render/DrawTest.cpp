@@ -6,8 +6,8 @@
 #include <set>
 #include <tuple>
 
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlContext.h"
@@ -102,7 +102,7 @@ TEST_F(Draw, ShapesLightShadowsBlendingAndCanvasQuadsLandWhereTheyShould) {
     }
     // A white material with a purple picture draws purple: pictures reach the surface.
     MeshRenderer* painted = shape("Painted", MeshShape::Box, {2.5f, 0.5f, 2}, Rgba::white());
-    auto picture = std::make_shared<Image>(2, 2);
+    auto picture = std::make_shared<Bitmap>(2, 2);
     for (size_t i = 0; i < 16; i += 4) {
         auto& px = picture->editPixels();
         px[i] = 160, px[i + 1] = 30, px[i + 2] = 220, px[i + 3] = 255;

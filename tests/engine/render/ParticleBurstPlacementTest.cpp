@@ -1,8 +1,8 @@
 // An effect made and then placed by code bursts where it was placed.
 #include <gtest/gtest.h>
 
-#include "engine/Entity.h"
-#include "engine/World.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "engine/render/ParticleBurst.h"
 
 using namespace engine;

@@ -2,12 +2,12 @@
 // settings from data, particles, and the driver's project / screenshot commands.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/ProjectSettings.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/services/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFactory.h"

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/Trace.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/services/Log.h"
+#include "engine/core/Time.h"
+#include "engine/services/Trace.h"
+#include "engine/core/World.h"
 #include "engine/services/LocalSocialNetwork.h"
 
 namespace fs = std::filesystem;

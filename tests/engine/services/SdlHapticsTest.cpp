@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/Services.h"
+#include "engine/services/Log.h"
+#include "engine/services/Services.h"
 #include "engine/services/SdlHaptics.h"
 
 using engine::HapticPattern;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasSystem.h"
@@ -48,7 +48,7 @@ class CanvasTest : public ::testing::Test {
         return e;
     }
 
-    static engine::ui::Rect screenRect(engine::Entity* e) {
+    static engine::Rect screenRect(engine::Entity* e) {
         return engine::ui::RectTransform::of(*e)->screenRect();
     }
 

@@ -1,8 +1,8 @@
 // Screen rectangles from anchors, pivots and sizes; scaling to the screen.
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/services/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/CanvasFixture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"

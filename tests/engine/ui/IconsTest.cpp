@@ -1,8 +1,8 @@
 // The interface icons made at build time load by resource path like any picture.
 #include <gtest/gtest.h>
 
-#include "engine/Image.h"
-#include "engine/Resources.h"
+#include "engine/data/Bitmap.h"
+#include "engine/data/Resources.h"
 
 using namespace engine;
 
@@ -11,7 +11,7 @@ TEST(Icons, EveryIconLoadsByPathWithAShapeOnAClearGround) {
     for (const char* name : {"heart", "coin", "key", "hand", "arrow", "ring", "knob"}) {
         SCOPED_TRACE(name);
         std::string error;
-        auto pic = Resources::load<Image>(std::string("UI/Icons/") + name, &error);
+        auto pic = Resources::load<Bitmap>(std::string("UI/Icons/") + name, &error);
         ASSERT_NE(pic, nullptr) << error;
         ASSERT_EQ(pic->width(), 256);
         const auto& px = pic->pixels();
@@ -21,7 +21,7 @@ TEST(Icons, EveryIconLoadsByPathWithAShapeOnAClearGround) {
         EXPECT_GT(opaque, 256 * 256 / 10);
     }
     // The heart is red at its heart.
-    auto heart = Resources::load<Image>("UI/Icons/heart");
+    auto heart = Resources::load<Bitmap>("UI/Icons/heart");
     const std::uint8_t* c = &heart->pixels()[(128 * 256 + 128) * 4];
     EXPECT_GT(c[0], 150);
     EXPECT_LT(c[1], 120);

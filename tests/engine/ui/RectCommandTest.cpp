@@ -2,8 +2,8 @@
 // commands take, and bad templates report missing pictures.
 #include <nlohmann/json.hpp>
 
-#include "engine/EntityTemplate.h"
-#include "engine/Resources.h"
+#include "engine/data/EntityTemplate.h"
+#include "engine/data/Resources.h"
 #include "engine/driver/AutomationDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasFixture.h"

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
+#include "engine/services/Log.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasFixture.h"
 #include "engine/ui/InputField.h"

@@ -1,0 +1,156 @@
+#pragma once
+// Every component class registers its type record here at program start, with
+// TIPTOE_TYPE in its .cpp file:
+//
+//   TIPTOE_TYPE(Gold) { t.base<engine::Behaviour>().field("value", &Gold::value).op("Collect",
+//   &Gold::Collect); }
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/reflection/FieldTraits.h"
+#include "engine/reflection/TypeRecord.h"
+
+namespace engine {
+
+class TypeRegistry {
+  public:
+    static TypeRegistry& instance();
+    const TypeRecord* find(std::type_index type) const;
+    const TypeRecord* find(const std::string& name) const;
+    TypeRecord& add(const std::string& name, std::type_index type);
+    std::vector<std::string> names() const;
+
+  private:
+    std::map<std::string, std::unique_ptr<TypeRecord>> byName_;
+    std::unordered_map<std::type_index, TypeRecord*> byType_;
+};
+
+template <typename T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeRecord& r) : record_(r) {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            record_.setFactory([] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    }
+
+    template <typename B>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        record_.setBase(typeid(B));
+        return *this;
+    }
+
+    template <typename F>
+    TypeBuilder& field(const std::string& name, F T::*member) {
+        TypeRecord::Field f;
+        f.name = name;
+        f.kind = FieldTraits<F>::kind();
+        f.parse = [member](const YAML::Node& node,
+                           ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+            auto apply = FieldTraits<F>::parse(node, ctx);
+            if (!apply) return std::nullopt;
+            return TypeRecord::Apply(
+                [member, a = std::move(*apply)](Component& c, const BuildScope& scope) {
+                    a(static_cast<T&>(c).*member, scope);
+                });
+        };
+        f.get = [member](const Component& c) {
+            return FieldTraits<F>::toJson(static_cast<const T&>(c).*member);
+        };
+        f.set = [member](Component& c, const nlohmann::json& j, World& w) {
+            return FieldTraits<F>::fromJson(j, static_cast<T&>(c).*member, w);
+        };
+        record_.addField(std::move(f));
+        return *this;
+    }
+
+    // A field reached through accessors (for values that must do work when set).
+    template <typename F>
+    TypeBuilder& property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
+        TypeRecord::Field f;
+        f.name = name;
+        f.kind = FieldTraits<F>::kind();
+        f.parse = [setter](const YAML::Node& node,
+                           ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+            auto apply = FieldTraits<F>::parse(node, ctx);
+            if (!apply) return std::nullopt;
+            return TypeRecord::Apply(
+                [setter, a = std::move(*apply)](Component& c, const BuildScope& scope) {
+                    F value{};
+                    a(value, scope);
+                    (static_cast<T&>(c).*setter)(value);
+                });
+        };
+        f.get = [getter](const Component& c) {
+            return FieldTraits<F>::toJson((static_cast<const T&>(c).*getter)());
+        };
+        f.set = [setter](Component& c, const nlohmann::json& j, World& w) {
+            F value{};
+            std::string err = FieldTraits<F>::fromJson(j, value, w);
+            if (err.empty()) (static_cast<T&>(c).*setter)(value);
+            return err;
+        };
+        record_.addField(std::move(f));
+        return *this;
+    }
+
+    // A value the driver can read but neither data files nor the driver can set
+    // (a state the component computes: the playing clip, whether a sound plays).
+    template <typename F>
+    TypeBuilder& readOnly(const std::string& name, F (T::*getter)() const) {
+        TypeRecord::Field f;
+        f.name = name;
+        f.kind = FieldTraits<F>::kind();
+        f.parse = [name](const YAML::Node& node,
+                         ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+            ctx.error(node, "\"" + name + "\" is read-only and cannot be set in a data file");
+            return std::nullopt;
+        };
+        f.get = [getter](const Component& c) {
+            return FieldTraits<F>::toJson((static_cast<const T&>(c).*getter)());
+        };
+        f.set = [name](Component&, const nlohmann::json&, World&) {
+            return "\"" + name + "\" is read-only";
+        };
+        record_.addField(std::move(f));
+        return *this;
+    }
+
+    // Data files that list the component must give this field.
+    TypeBuilder& required(const std::string& name) {
+        record_.requireField(name);
+        return *this;
+    }
+
+    TypeBuilder& op(const std::string& name, void (T::*fn)()) {
+        record_.addOperation(name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
+        return *this;
+    }
+
+  private:
+    TypeRecord& record_;
+};
+
+template <typename T>
+TypeBuilder<T> registerType(const std::string& name) {
+    return TypeBuilder<T>(TypeRegistry::instance().add(name, typeid(T)));
+}
+
+}  // namespace engine
+
+#define TIPTOE_TYPE_CAT2(a, b) a##b
+#define TIPTOE_TYPE_CAT(a, b) TIPTOE_TYPE_CAT2(a, b)
+#define TIPTOE_TYPE_NAMED(Type, Name)                                                        \
+    static void TIPTOE_TYPE_CAT(tiptoeDescribe_, __LINE__)(::engine::TypeBuilder<Type> & t); \
+    [[maybe_unused]] static const bool TIPTOE_TYPE_CAT(tiptoeRegistered_, __LINE__) = [] {   \
+        auto builder = ::engine::registerType<Type>(Name);                                   \
+        TIPTOE_TYPE_CAT(tiptoeDescribe_, __LINE__)(builder);                                 \
+        return true;                                                                         \
+    }();                                                                                     \
+    static void TIPTOE_TYPE_CAT(tiptoeDescribe_,                                             \
+                                __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+#define TIPTOE_TYPE(Type) TIPTOE_TYPE_NAMED(Type, #Type)
