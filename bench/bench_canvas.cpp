@@ -26,24 +26,24 @@ struct Hud {
         int made = 0;
         for (int k = 0; k < 2; ++k) {
             Entity* c = world.createEntity("Canvas" + std::to_string(k));
-            c->AddComponent<Canvas>()->sortOrder = k;
-            c->AddComponent<CanvasScaler>();
-            c->AddComponent<GraphicRaycaster>();
+            c->addComponent<Canvas>()->sortOrder = k;
+            c->addComponent<CanvasScaler>();
+            c->addComponent<GraphicRaycaster>();
             for (int p = 0; p < 13 && made < 500; ++p) {
                 Entity* panel = world.createEntity("Panel", &c->transform());
-                auto* prt = panel->AddComponent<RectTransform>();
+                auto* prt = panel->addComponent<RectTransform>();
                 prt->setAnchors({0.1f * (p % 5), 0.15f * (p / 5)},
                                 {0.1f * (p % 5) + 0.3f, 0.15f * (p / 5) + 0.2f});
                 prt->setSizeDelta({0, 0});
-                panel->AddComponent<ui::Image>();
+                panel->addComponent<ui::Image>();
                 ++made;
                 for (int i = 0; i < 19 && made < 500; ++i) {
                     Entity* e = world.createEntity("Item", &panel->transform());
-                    auto* rt = e->AddComponent<RectTransform>();
+                    auto* rt = e->addComponent<RectTransform>();
                     rt->setAnchors({0.05f * i, 0.1f}, {0.05f * i, 0.1f});
                     rt->setPivot({0, 0});
                     rt->setSizeDelta({40, 60});
-                    e->AddComponent<ui::Image>()->colour = {0.2f, 0.6f, 1, 0.9f};
+                    e->addComponent<ui::Image>()->colour = {0.2f, 0.6f, 1, 0.9f};
                     ++made;
                 }
             }

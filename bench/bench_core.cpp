@@ -42,7 +42,7 @@ TIPTOE_TYPE(Spinner) {
 
 static void FrameWith10kUpdatingBehaviours(benchmark::State& state) {
     World world;
-    for (int i = 0; i < 10000; ++i) world.createEntity("e")->AddComponent<Spinner>();
+    for (int i = 0; i < 10000; ++i) world.createEntity("e")->addComponent<Spinner>();
     world.step(0.001f);                       // first frames out of the way
     for (auto _ : state) world.step(0.001f);  // below the fixed step: no fixed updates
 }
@@ -51,9 +51,9 @@ BENCHMARK(FrameWith10kUpdatingBehaviours)->Unit(benchmark::kMicrosecond);
 static void Resume10kWaitingRoutines(benchmark::State& state) {
     World world;
     for (int i = 0; i < 10000; ++i) {
-        auto* w = world.createEntity("w")->AddComponent<Waiter>();
+        auto* w = world.createEntity("w")->addComponent<Waiter>();
         w->setEnabled(false);  // no updates: the frame is the Routines' cost
-        w->StartRoutine(w->Loop());
+        w->startRoutine(w->Loop());
     }
     for (auto _ : state) world.step(0.001f);
 }

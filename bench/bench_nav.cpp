@@ -27,7 +27,7 @@ Vec3 randomPoint(std::mt19937& rng) {
 // Ground with `count` boxes of 0.5 to 3 m standing on it, as cut-outs or obstacles.
 void makeLevel(World& world, int count, bool carved, std::mt19937& rng) {
     Entity* ground = world.createEntity("Ground");
-    ground->AddComponent<NavSurface>()->size = {2 * kHalf, 0, 2 * kHalf};
+    ground->addComponent<NavSurface>()->size = {2 * kHalf, 0, 2 * kHalf};
     std::uniform_real_distribution<float> size(0.5f, 3.0f), turn(0, 360);
     for (int i = 0; i < count; ++i) {
         Entity* e = world.createEntity("Box" + std::to_string(i));
@@ -35,9 +35,9 @@ void makeLevel(World& world, int count, bool carved, std::mt19937& rng) {
         e->transform().setEulerAngles({0, turn(rng), 0});
         Vec3 s{size(rng), 2, size(rng)};
         if (carved)
-            e->AddComponent<NavObstacle>()->size = s;
+            e->addComponent<NavObstacle>()->size = s;
         else
-            e->AddComponent<NavBlock>()->size = s;
+            e->addComponent<NavBlock>()->size = s;
     }
 }
 
@@ -63,17 +63,17 @@ void BM_NavAgentsFrame(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) {
         Entity* e = world.createEntity("Agent" + std::to_string(i));
         e->transform().setPosition(randomPoint(rng));
-        agents.push_back(e->AddComponent<NavAgent>());
+        agents.push_back(e->addComponent<NavAgent>());
     }
     NavSystem::of(world).rebuild();
-    for (NavAgent* a : agents) a->SetDestination(randomPoint(rng));
+    for (NavAgent* a : agents) a->setDestination(randomPoint(rng));
     for (int i = 0; i < 60; ++i) world.step(1.0f / 60);  // under way
     long retargets = 0;
     for (auto _ : state) {
         world.step(1.0f / 60);
         for (NavAgent* a : agents)
             if (!a->hasPath()) {
-                a->SetDestination(randomPoint(rng));
+                a->setDestination(randomPoint(rng));
                 ++retargets;
             }
     }

@@ -24,9 +24,9 @@ void buildBoxes(World& world, int count, std::mt19937& rng) {
         Entity* e = world.createEntity("Box");
         e->transform().setLocalPosition({pos(rng), 0.5f, pos(rng)});
         e->transform().setLocalEulerAngles({0, turn(rng), 0});
-        e->AddComponent<BoxCollider>()->size = {size(rng), 1 + size(rng) * 0.5f, size(rng)};
+        e->addComponent<BoxCollider>()->size = {size(rng), 1 + size(rng) * 0.5f, size(rng)};
     }
-    Physics::SyncTransforms(world);
+    Physics::syncTransforms(world);
 }
 
 struct Ray {
@@ -90,9 +90,9 @@ void FixedStep1000VolumesWith200MovingTriggers(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         Entity* e = world.createEntity("Mover");
         e->transform().setLocalPosition({pos(rng), 0.5f, pos(rng)});
-        Rigidbody* body = e->AddComponent<Rigidbody>();
+        Rigidbody* body = e->addComponent<Rigidbody>();
         body->velocity = {speed(rng), 0, speed(rng)};
-        auto* s = e->AddComponent<SphereCollider>();
+        auto* s = e->addComponent<SphereCollider>();
         s->radius = 0.5f;
         s->isTrigger = true;
         movers.push_back(body);

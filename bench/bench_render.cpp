@@ -33,11 +33,11 @@ void buildScene(World& world) {
     Entity* cam = world.createEntity("Main Camera");
     cam->transform().setPosition({0, 14, -12});
     cam->transform().setEulerAngles({52, 0, 0});
-    cam->AddComponent<Camera>()->fieldOfView = 55;
+    cam->addComponent<Camera>()->fieldOfView = 55;
     Entity* sun = world.createEntity("Sun");
     sun->transform().setEulerAngles({50, 35, 0});
-    sun->AddComponent<Light>();
-    auto* floor = world.createEntity("Floor")->AddComponent<MeshRenderer>();
+    sun->addComponent<Light>();
+    auto* floor = world.createEntity("Floor")->addComponent<MeshRenderer>();
     floor->shape = MeshShape::Plane;
     floor->size = {60, 1, 60};
     floor->setColour({0.5f, 0.8f, 0.45f, 1});
@@ -50,12 +50,12 @@ void buildScene(World& world) {
         e->transform().setPosition({float(gx) * 0.8f - 16, 0.4f, float(gz) * 0.8f - 4});
         e->transform().setEulerAngles({0, float(i * 37 % 360), 0});
         e->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-        auto* mr = e->AddComponent<MeshRenderer>();
+        auto* mr = e->addComponent<MeshRenderer>();
         mr->shape = shapes[i % 5];
         float hue = float(i % 7) / 7.0f;
         mr->setColour({0.5f + 0.5f * hue, 0.9f - 0.5f * hue, 0.6f, i % 10 == 0 ? 0.5f : 1.0f});
     }
-    auto* burst = world.createEntity("Confetti")->AddComponent<ParticleBurst>();
+    auto* burst = world.createEntity("Confetti")->addComponent<ParticleBurst>();
     burst->shape = ParticleShape::Confetti;
     burst->count = 200;
     burst->loop = true;

@@ -7,14 +7,14 @@
 #include "engine/anim/AnimationController.h"
 
 void CamPosChange::Awake() {
-    ani = entity().GetComponent<engine::AnimationController>();
+    ani = entity().getComponent<engine::AnimationController>();
     idNum = 0;
 }
 
 void CamPosChange::Update() {
-    if (!engine::Services::debugKeys || !engine::Input::GetKeyDown(engine::KeyCode::A)) return;
+    if (!engine::Services::debugKeys || !engine::Input::getKeyDown(engine::KeyCode::A)) return;
     idNum = (idNum + 1) % kPositions;
-    if (ani) ani->SetInteger(kParameter, idNum);
+    if (ani) ani->setInteger(kParameter, idNum);
 }
 
 TIPTOE_TYPE(CamPosChange) {

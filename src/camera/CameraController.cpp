@@ -21,12 +21,12 @@ void CameraController::LateUpdate() {
     if (!target) return;
     const engine::Vec3 goal = target->transform().position() + Offset;
     const float fraction = engine::Mathf::Clamp01(engine::Time::deltaTime * speedTime);
-    transform().setPosition(engine::Vec3::Lerp(transform().position(), goal, fraction));
+    transform().setPosition(engine::Vec3::lerp(transform().position(), goal, fraction));
     transform().setLocalEulerAngles(Angles);
 }
 
 void CameraController::CameraShake() {
-    engine::Tweens::ShakePosition(transform(), 0.1f, engine::Vec3{0.01f, 0.01f, 0.01f}, 10, 90,
+    engine::Tweens::shakePosition(transform(), 0.1f, engine::Vec3{0.01f, 0.01f, 0.01f}, 10, 90,
                                   false, true);
 }
 
@@ -39,18 +39,18 @@ void CameraController::UpDatePos(engine::Entity* pos, float timeSpeed) {
         reportedNoFramingPoint_ = true;
         return;
     }
-    engine::Tweens::LocalRotate(transform(), pos->transform().localEulerAngles(), timeSpeed,
+    engine::Tweens::localRotate(transform(), pos->transform().localEulerAngles(), timeSpeed,
                                 engine::RotateMode::Fast);
-    engine::Tweens::Move(transform(), pos->transform().position(), timeSpeed);
+    engine::Tweens::move(transform(), pos->transform().position(), timeSpeed);
 }
 
 void CameraController::UpDateFllowObject() {
-    engine::Tweens::LocalRotate(transform(), Angles, kReturnTime);
+    engine::Tweens::localRotate(transform(), Angles, kReturnTime);
     engine::Entity* target = saveFllowOBJ.get();
     if (!target) return;  // nothing to return to: the camera stays handed over
     engine::Ref<CameraController> self(this);
-    engine::Tweens::Move(transform(), target->transform().position() + Offset, kReturnTime)
-        .OnComplete([self] {
+    engine::Tweens::move(transform(), target->transform().position() + Offset, kReturnTime)
+        .onComplete([self] {
             if (self) self->MyCallback();
         });
 }
@@ -59,29 +59,29 @@ void CameraController::EndFllowUpdate() {
     _endGame = true;
     Angles = EndAngles;
     if (GameManager* gm = GameManager::Instance.get())
-        if (gm->endPosArrow) gm->endPosArrow->SetActive(false);
+        if (gm->endPosArrow) gm->endPosArrow->setActive(false);
     // The ending view is final: a puzzle glide still under way would take the
     // camera on to its framing point once the moves below have ended.
-    engine::Tweens::Kill(transform());
+    engine::Tweens::kill(transform());
     engine::Ref<CameraController> self(this);
-    engine::Tweens::LocalRotate(transform(), EndAngles, kEndMoveTime, engine::RotateMode::Fast)
-        .OnComplete([self] {
+    engine::Tweens::localRotate(transform(), EndAngles, kEndMoveTime, engine::RotateMode::Fast)
+        .onComplete([self] {
             if (self) self->widenFieldOfView();
         });
-    engine::Tweens::Move(transform(), EndPos, kEndMoveTime).OnComplete([self] {
+    engine::Tweens::move(transform(), EndPos, kEndMoveTime).onComplete([self] {
         if (self) self->MyCallback();
     });
 }
 
 void CameraController::widenFieldOfView() {
-    engine::Camera* camera = entity().GetComponent<engine::Camera>();
+    engine::Camera* camera = entity().getComponent<engine::Camera>();
     if (!camera) camera = engine::Camera::main();
     if (!camera) {
         engine::Log::error("CameraController on \"" + entity().path() +
                            "\": no camera to widen at the ending view");
         return;
     }
-    engine::Tweens::FieldOfView(
+    engine::Tweens::fieldOfView(
         camera, [camera] { return camera->fieldOfView; },
         [camera](float fov) { camera->fieldOfView = fov; }, kEndFieldOfView, kEndMoveTime);
 }

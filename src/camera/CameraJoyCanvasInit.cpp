@@ -11,7 +11,7 @@ void CameraJoyCanvasInit::Awake() {
 }
 
 void CameraJoyCanvasInit::Init() {
-    auto* canvas = entity().GetComponent<engine::ui::Canvas>();
+    auto* canvas = entity().getComponent<engine::ui::Canvas>();
     if (!canvas) return;
     engine::Entity* camera = world().find("Main Camera");
     canvas->worldCamera = camera;

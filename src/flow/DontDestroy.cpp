@@ -17,7 +17,7 @@ void DontDestroy::Awake() {
         return;
     }
     world().dontDestroyOnLoad(&entity());
-    StartRoutine(ShowAnimAndLoad());
+    startRoutine(ShowAnimAndLoad());
 }
 
 void DontDestroy::setLogoAlpha(float alpha) {
@@ -29,31 +29,31 @@ void DontDestroy::setLogoAlpha(float alpha) {
 void DontDestroy::fadeLogo(float to, float duration) {
     engine::ui::Image* logo = LogoImg.get();
     if (!logo) return;
-    engine::Tweens::Fade(
+    engine::Tweens::fade(
         logo, [this] { return logoAlpha_; }, [this](float a) { setLogoAlpha(a); }, to, duration);
 }
 
 engine::Routine DontDestroy::ShowAnimAndLoad() {
     Utility::MySdkClass::Init();
-    if (LogoBack) LogoBack->entity().SetActive(true);
+    if (LogoBack) LogoBack->entity().setActive(true);
     if (LogoImg) {
-        LogoImg->entity().SetActive(true);
+        LogoImg->entity().setActive(true);
         logoParts_.clear();
         for (engine::ui::Graphic* g :
-             LogoImg->entity().GetComponentsInChildren<engine::ui::Graphic>(true))
+             LogoImg->entity().getComponentsInChildren<engine::ui::Graphic>(true))
             logoParts_.emplace_back(g, g->colour.a);
         setLogoAlpha(0);
     }
     fadeLogo(1, 2);
     co_await engine::WaitForSeconds{2.5f};
 
-    if (LogoBack) LogoBack->entity().SetActive(false);
+    if (LogoBack) LogoBack->entity().setActive(false);
     fadeLogo(0, 1);
     co_await engine::WaitForSeconds{0.8f};
 
     if (LogoImg) {
-        engine::Tweens::Kill(LogoImg.get());
-        LogoImg->entity().SetActive(false);
+        engine::Tweens::kill(LogoImg.get());
+        LogoImg->entity().setActive(false);
     }
     int level = LevelProgress::SavedLevel();
     levelName = LevelProgress::SceneNameOf(level);

@@ -43,18 +43,18 @@ const std::string& GameManager::sceneName() const {
 }
 
 void GameManager::Awake() {
-    if (auto* panel = required(indicatorPanel, "indicatorPanel")) panel->SetActive(false);
+    if (auto* panel = required(indicatorPanel, "indicatorPanel")) panel->setActive(false);
 }
 
 void GameManager::Start() {
     Instance = this;
     engine::Entity* house = required(House, "House");
     engine::Entity* arrow = required(endPosArrow, "endPosArrow");
-    if (house) house->SetActive(false);
-    if (arrow) arrow->SetActive(false);
+    if (house) house->setActive(false);
+    if (arrow) arrow->setActive(false);
     HandleStartUI(false);
     if (arrow)
-        engine::Tweens::Scale(arrow->transform(), 0.8f, 0.6f).SetLoops(-1, engine::LoopType::Yoyo);
+        engine::Tweens::scale(arrow->transform(), 0.8f, 0.6f).setLoops(-1, engine::LoopType::Yoyo);
 
     Level = GetCurLevelIndex();
     if (GameDate* date = GameDate::Instance.get()) SavePlayerHp = date->PlayerHP;
@@ -80,11 +80,11 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     // A developer shortcut back to the first level; players never reach it.
-    if (engine::Services::debugKeys && engine::Input::GetKeyDown(engine::KeyCode::F))
+    if (engine::Services::debugKeys && engine::Input::getKeyDown(engine::KeyCode::F))
         LevelProgress::SaveLevel(1);
     if (!IsloadingEnd) return;
 
-    if (miniMap) miniMap->SetActive(!AlreadySuccess);
+    if (miniMap) miniMap->setActive(!AlreadySuccess);
     autoHideCountdown();
     forcedExitCountdown();
 
@@ -131,8 +131,8 @@ int GameManager::GetCurLevelIndex() const {
 }
 
 void GameManager::HandleStartUI(bool show) {
-    if (auto* panel = required(indicatorPanel, "indicatorPanel")) panel->SetActive(show);
-    if (taskUI) taskUI->SetActive(show);
+    if (auto* panel = required(indicatorPanel, "indicatorPanel")) panel->setActive(show);
+    if (taskUI) taskUI->setActive(show);
 }
 
 void GameManager::HandleWin() {
@@ -149,7 +149,7 @@ void GameManager::HandleWin() {
 
 void GameManager::ShowTheHouse() {
     if (engine::Entity* arrow = required(endPosArrow, "endPosArrow")) {
-        arrow->SetActive(true);
+        arrow->setActive(true);
         if (engine::Entity* camera = world().find(kMainCamera))
             arrow->transform().setParent(&camera->transform());
         else
@@ -157,11 +157,11 @@ void GameManager::ShowTheHouse() {
         arrow->transform().setLocalPosition({0, 0, 8});
     }
     if (engine::Entity* house = required(House, "House")) {
-        house->SetActive(true);
+        house->setActive(true);
         if (engine::Entity* flash = ResMgr::GetInstance().Load<engine::Entity>("flash"))
             flash->transform().setParent(&house->transform(), false);
     }
-    if (engine::Entity* f = required(fence, "fence")) f->SetActive(false);
+    if (engine::Entity* f = required(fence, "fence")) f->setActive(false);
 }
 
 void GameManager::HidePlayer() {

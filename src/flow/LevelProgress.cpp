@@ -57,8 +57,8 @@ std::optional<LevelTargets> LevelProgress::TargetsFor(const std::string& sceneNa
 
 int LevelProgress::SavedLevel() {
     engine::PrefsStore* prefs = engine::Services::prefs;
-    if (!prefs || !prefs->HasKey(kSavedLevelKey)) return 1;
-    int level = prefs->GetInt(kSavedLevelKey, 1);
+    if (!prefs || !prefs->hasKey(kSavedLevelKey)) return 1;
+    int level = prefs->getInt(kSavedLevelKey, 1);
     if (level >= 1 && level <= kLevelCount) return Playable(level);
     engine::Log::warn("saved level " + std::to_string(level) + " is outside 1.." +
                       std::to_string(kLevelCount) + "; starting at level 1");
@@ -74,7 +74,7 @@ int LevelProgress::Playable(int level) {
 
 void LevelProgress::SaveLevel(int level) {
     if (engine::PrefsStore* prefs = engine::Services::prefs) {
-        prefs->SetInt(kSavedLevelKey, level);
-        prefs->Save();
+        prefs->setInt(kSavedLevelKey, level);
+        prefs->save();
     }
 }

@@ -14,14 +14,14 @@ namespace {
 void onSocialInitialised() {
     engine::ISocialNetwork* social = engine::Services::social;
     if (!social) return;
-    social->ActivateApp();
-    engine::Log::info("social network initialised: " + social->AppId());
+    social->activateApp();
+    engine::Log::info("social network initialised: " + social->appId());
     MySdkClass::IsInit = true;
 }
 
 void report(engine::ProgressionStatus status, int level) {
     if (engine::IAnalytics* analytics = engine::Services::analytics)
-        analytics->ProgressionEvent(status, "World", MySdkClass::LevelName(level));
+        analytics->progressionEvent(status, "World", MySdkClass::LevelName(level));
 }
 
 }  // namespace
@@ -29,8 +29,8 @@ void report(engine::ProgressionStatus status, int level) {
 void MySdkClass::Init() {
     if (IsInit) return;
     IsInit = true;
-    if (engine::Services::social) engine::Services::social->Init(onSocialInitialised);
-    if (engine::Services::analytics) engine::Services::analytics->Initialize();
+    if (engine::Services::social) engine::Services::social->init(onSocialInitialised);
+    if (engine::Services::analytics) engine::Services::analytics->initialize();
 }
 
 std::string MySdkClass::LevelName(int level) {

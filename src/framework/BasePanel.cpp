@@ -26,11 +26,11 @@ void BasePanel::file(engine::Component& control) {
     // The panel outlives its controls' handlers only through a reference check.
     engine::Ref<BasePanel> self(this);
     if (auto* button = dynamic_cast<engine::ui::Button*>(&control)) {
-        button->onClick.AddListener([self, name] {
+        button->onClick.addListener([self, name] {
             if (BasePanel* p = self.get()) p->OnClick(name);
         });
     } else if (auto* toggle = dynamic_cast<engine::ui::Toggle*>(&control)) {
-        toggle->onValueChanged.AddListener([self, name](bool value) {
+        toggle->onValueChanged.addListener([self, name](bool value) {
             if (BasePanel* p = self.get()) p->OnValueChanged(name, value);
         });
     }

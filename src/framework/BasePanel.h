@@ -50,7 +50,7 @@ class BasePanel : public engine::Behaviour {
   protected:
     template <class T>
     void FindChildrenControl() {
-        for (T* control : entity().GetComponentsInChildren<T>(false)) file(*control);
+        for (T* control : entity().getComponentsInChildren<T>(false)) file(*control);
     }
 
   private:

@@ -16,8 +16,8 @@ void InputMgr::MyUpdate() {
 }
 
 void InputMgr::CheckKeyCode(engine::KeyCode key) {
-    if (engine::Input::GetKeyDown(key))
+    if (engine::Input::getKeyDown(key))
         EventCenter::GetInstance().EventTrigger<engine::KeyCode>(kKeyDown, key);
-    if (engine::Input::GetKeyUp(key))
+    if (engine::Input::getKeyUp(key))
         EventCenter::GetInstance().EventTrigger<engine::KeyCode>(kKeyUp, key);
 }

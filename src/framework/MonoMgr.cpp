@@ -7,7 +7,7 @@ MonoMgr::MonoMgr() {
     engine::World& world = engine::World::current();
     engine::Entity* e = world.createEntity("MonoController");
     world.dontDestroyOnLoad(e);
-    controller = e->AddComponent<MonoController>();
+    controller = e->addComponent<MonoController>();
 }
 
 void MonoMgr::AddUpdateListener(Handler<> fun) {
@@ -23,5 +23,5 @@ engine::RoutineHandle MonoMgr::StartRoutine(engine::Routine routine) {
         engine::Log::error("MonoMgr: the MonoController entity is gone; the Routine does not run");
         return {};
     }
-    return controller->StartRoutine(std::move(routine));
+    return controller->startRoutine(std::move(routine));
 }

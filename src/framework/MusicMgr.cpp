@@ -19,7 +19,7 @@ void MusicMgr::PlayBkMusic(const std::string& name) {
         engine::World& world = engine::World::current();
         engine::Entity* e = world.createEntity(name);
         world.dontDestroyOnLoad(e);
-        bkMusic = e->AddComponent<AudioSource>();
+        bkMusic = e->addComponent<AudioSource>();
         bkMusic->playOnAwake = false;
     }
     const long request = ++bkRequest_;
@@ -30,16 +30,16 @@ void MusicMgr::PlayBkMusic(const std::string& name) {
                                                    bkMusic->clip = std::move(clip);
                                                    bkMusic->loop = true;
                                                    bkMusic->setVolume(bkValue);
-                                                   bkMusic->Play();
+                                                   bkMusic->play();
                                                });
 }
 
 void MusicMgr::PauseBKMusic() {
-    if (bkMusic) bkMusic->Pause();
+    if (bkMusic) bkMusic->pause();
 }
 
 void MusicMgr::StopBKMusic() {
-    if (bkMusic) bkMusic->Stop();
+    if (bkMusic) bkMusic->stop();
 }
 
 void MusicMgr::ChangeBKValue(float v) {
@@ -61,12 +61,12 @@ void MusicMgr::PlaySound(const std::string& name, bool isLoop, SoundCallback cal
     ResMgr::GetInstance().LoadAsync<AudioClip>(
         kSoundFolder + name,
         [this, isLoop, callBack = std::move(callBack)](std::shared_ptr<AudioClip> clip) {
-            auto* source = SoundHolder().AddComponent<AudioSource>();
+            auto* source = SoundHolder().addComponent<AudioSource>();
             source->playOnAwake = false;
             source->loop = isLoop;
             source->setVolume(soundValue);
             source->clip = std::move(clip);
-            if (source->clip) source->Play();
+            if (source->clip) source->play();
             soundList.emplace_back(source);
             if (callBack) callBack(source);
         });
@@ -84,7 +84,7 @@ void MusicMgr::StopSound(const engine::Ref<AudioSource>& source) {
     for (auto it = soundList.begin(); it != soundList.end(); ++it) {
         if (it->get() != target) continue;
         soundList.erase(it);
-        target->Stop();
+        target->stop();
         target->world().destroy(target);
         return;
     }

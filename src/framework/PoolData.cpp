@@ -17,7 +17,7 @@ void PoolData::Reparent(engine::Entity* poolObj) {
 void PoolData::PushObj(engine::Entity* obj) {
     if (!obj) return;
     DropVanished();
-    obj->SetActive(false);
+    obj->setActive(false);
     if (std::none_of(poolList.begin(), poolList.end(), [&](auto& r) { return r.get() == obj; }))
         poolList.emplace_back(obj);
     if (fatherObj) obj->transform().setParent(&fatherObj->transform());
@@ -28,7 +28,7 @@ engine::Entity* PoolData::GetObj() {
     if (poolList.empty()) return nullptr;
     engine::Entity* obj = poolList.front().get();
     poolList.erase(poolList.begin());
-    obj->SetActive(true);
+    obj->setActive(true);
     obj->transform().setParent(nullptr);
     return obj;
 }

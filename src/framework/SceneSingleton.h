@@ -12,7 +12,7 @@ class SceneSingleton : public engine::Behaviour {
         if (!_instance) {
             engine::World& world = engine::World::current();
             T* found = world.findObjectOfType<T>();
-            if (!found) found = world.createEntity(kDefaultEntityName)->template AddComponent<T>();
+            if (!found) found = world.createEntity(kDefaultEntityName)->template addComponent<T>();
             _instance = found;
         }
         return _instance.get();

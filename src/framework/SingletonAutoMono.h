@@ -14,7 +14,7 @@ class SingletonAutoMono : public engine::Behaviour {
             engine::World& world = engine::World::current();
             engine::Entity* e = world.createEntity(TypeName<T>());
             world.dontDestroyOnLoad(e);
-            instance = e->template AddComponent<T>();
+            instance = e->template addComponent<T>();
         }
         return instance.get();
     }

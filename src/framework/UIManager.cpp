@@ -116,7 +116,7 @@ void UIManager::arrived(const std::string& panelName, E_UI_Layer layer, engine::
     t.setLocalRotation(engine::Quat::identity());
     e->setName(panelName);
     engine::ui::RectTransform* rt = engine::ui::RectTransform::of(*e);
-    if (!rt) rt = e->AddComponent<engine::ui::RectTransform>();
+    if (!rt) rt = e->addComponent<engine::ui::RectTransform>();
     rt->fillParent();
     engine::Ref<BasePanel> kept(panel);
     if (firstCallback) firstCallback(panel);
@@ -131,8 +131,8 @@ void UIManager::AddCustomEventListener(
     engine::Component* control, engine::ui::PointerEventKind type,
     std::function<void(engine::ui::PointerEventData&)> callBack) {
     if (!control) return;
-    auto* dispatcher = control->entity().GetComponent<engine::ui::PointerEventDispatcher>();
+    auto* dispatcher = control->entity().getComponent<engine::ui::PointerEventDispatcher>();
     if (!dispatcher)
-        dispatcher = control->entity().AddComponent<engine::ui::PointerEventDispatcher>();
+        dispatcher = control->entity().addComponent<engine::ui::PointerEventDispatcher>();
     dispatcher->addListener(type, std::move(callBack));
 }

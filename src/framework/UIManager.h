@@ -57,7 +57,7 @@ class UIManager : public BaseManager<UIManager> {
             "UI/" + panelName, [this, panelName, layer, callBack](engine::Entity* e) {
                 arrived(
                     panelName, layer, e,
-                    [](engine::Entity& entity) -> BasePanel* { return entity.GetComponent<T>(); },
+                    [](engine::Entity& entity) -> BasePanel* { return entity.getComponent<T>(); },
                     [callBack](BasePanel* panel) {
                         if (callBack) callBack(static_cast<T*>(panel));
                     });

@@ -35,7 +35,7 @@ constexpr float kSparkleSeconds = 2;
 constexpr double kTimeEpsilon = 1e-6;
 
 void show(Entity* e, bool shown) {
-    if (e) e->SetActive(shown);
+    if (e) e->setActive(shown);
 }
 
 // Effects outlive the pick-up that made them, so their end runs on the kept host.
@@ -96,7 +96,7 @@ void CollectManager::pullTowardsPlayer(engine::Collider& magnetField) {
     _move = true;
     PlayerControllor* player = PlayerControllor::Instance.get();
     Vec3 to = player ? player->transform().position() : magnetField.transform().position();
-    pull_ = engine::Tweens::Move(transform(), to, kPullSeconds);
+    pull_ = engine::Tweens::move(transform(), to, kPullSeconds);
 }
 
 void CollectManager::touchedByPlayer(engine::Collider& player) {
@@ -169,13 +169,13 @@ void CollectManager::collectKey() {
 
 void CollectManager::collectChill() {
     if (GameDate* date = gameDate(entity())) date->PlayerSpeed = kBoostSpeed;
-    Invoke("EndAddSpeed", kBoostSeconds);
+    invoke("EndAddSpeed", kBoostSeconds);
     startCollecting();
 }
 
 void CollectManager::collectMagnet() {
     if (PlayerControllor* player = PlayerControllor::Instance.get()) player->SetMagnetActive(true);
-    Invoke("EndTheMagnet", kMagnetSeconds);
+    invoke("EndTheMagnet", kMagnetSeconds);
     startCollecting();
 }
 
@@ -189,18 +189,18 @@ void CollectManager::EndTheMagnet() {
 
 void CollectManager::startCollecting() {
     PlayerControllor* player = PlayerControllor::Instance.get();
-    StartRoutine(DelayDoSomeThing(player ? &player->entity() : toucher_.get()));
+    startRoutine(DelayDoSomeThing(player ? &player->entity() : toucher_.get()));
 }
 
 engine::Routine CollectManager::DelayDoSomeThing(engine::Ref<Entity> player) {
     _collecting = true;
-    if (auto* box = GetComponent<engine::BoxCollider>()) box->setEnabled(false);
+    if (auto* box = getComponent<engine::BoxCollider>()) box->setEnabled(false);
     // A magnet pull still under way would drag the pick-up off its jump and flight.
-    pull_.Kill();
-    engine::Tweens::LocalMoveY(transform(), 2.6f, 0.3f);
+    pull_.kill();
+    engine::Tweens::localMoveY(transform(), 2.6f, 0.3f);
     co_await engine::WaitForSeconds{0.4f};
 
-    engine::Tweens::Scale(transform(), 0.3f, 0.3f);
+    engine::Tweens::scale(transform(), 0.3f, 0.3f);
     const Vec3 lift{0, 0.75f, 0};
     Vec3 playerAt = player ? player->transform().position() : transform().position() - lift;
     float dis = 10;
@@ -211,7 +211,7 @@ engine::Routine CollectManager::DelayDoSomeThing(engine::Ref<Entity> player) {
         Vec3 pos = transform().position();
         pos += (target - pos) * std::min(1.0f, 25 * engine::Time::deltaTime);
         transform().setPosition(pos);
-        dis = Vec3::Distance(pos, target);
+        dis = Vec3::distance(pos, target);
         co_await engine::NextFrame{};
     }
 
@@ -221,9 +221,9 @@ engine::Routine CollectManager::DelayDoSomeThing(engine::Ref<Entity> player) {
         MonoMgr::GetInstance().StartRoutine(destroyAfter(sparkle, kSparkleSeconds));
     }
     MusicMgr::GetInstance().PlaySound(kCollectSound, false);
-    engine::IHaptics::current().Play(engine::HapticPattern::Selection);
+    engine::IHaptics::current().play(engine::HapticPattern::Selection);
     co_await engine::NextFrame{};
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 TIPTOE_TYPE(CollectManager) {

@@ -20,9 +20,9 @@ void FruitAddManager::DropSomething(const std::string& dropName) {
     if (!fruit) return;
     fruit->transform().setParent(&dropPos->transform(), false);
     // On a 0.1 grid: x and y in -0.2..0.1, z in -0.1..0.1 (integer ranges exclude the top).
-    int a = engine::Random::Range(-2, 2);
-    int b = engine::Random::Range(-2, 2);
-    int c = engine::Random::Range(-1, 2);
+    int a = engine::Random::range(-2, 2);
+    int b = engine::Random::range(-2, 2);
+    int c = engine::Random::range(-1, 2);
     fruit->transform().setLocalPosition({0.1f * a, 0.1f * b, 0.1f * c});
 }
 

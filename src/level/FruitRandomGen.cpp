@@ -6,7 +6,7 @@
 
 void FruitRandomGen::Awake() {
     for (auto& model : gameObjects)
-        if (model) model->SetActive(false);
+        if (model) model->setActive(false);
 }
 
 void FruitRandomGen::Start() {
@@ -15,8 +15,8 @@ void FruitRandomGen::Start() {
     for (auto& model : gameObjects)
         if (model) models.push_back(model.get());
     if (models.empty()) return;
-    engine::Entity* chosen = models[engine::Random::Range(0, static_cast<int>(models.size()))];
-    chosen->SetActive(true);
+    engine::Entity* chosen = models[engine::Random::range(0, static_cast<int>(models.size()))];
+    chosen->setActive(true);
     entity().setName(chosen->name());
 }
 

@@ -53,10 +53,10 @@ void PlayerControllor::Start() {
     _succeeded = false;
     if (box) boxOrignLocalPos = box->transform().localPosition();
     if (GameDate* date = GameDate::Instance.get()) PlayerHP = date->PlayerHP;
-    Ani = entity().GetComponent<engine::AnimationController>();
-    Rig = entity().GetComponent<engine::Rigidbody>();
-    agent = entity().GetComponent<engine::NavAgent>();
-    if (magnet) magnet->SetActive(false);
+    Ani = entity().getComponent<engine::AnimationController>();
+    Rig = entity().getComponent<engine::Rigidbody>();
+    agent = entity().getComponent<engine::NavAgent>();
+    if (magnet) magnet->setActive(false);
 }
 
 // ---------------------------------------------------------------- movement
@@ -82,16 +82,16 @@ void PlayerControllor::UpdatePlayerRotateTarget(float dt) {
     const engine::Vec2 input = stick.input;
     if (input.magnitude() >= kWalkThreshold) {
         setWalkSpeed(1);
-        TargetRotation = engine::Quat::LookRotation({input.x, 0, input.y}, engine::Vec3::up());
+        TargetRotation = engine::Quat::lookRotation({input.x, 0, input.y}, engine::Vec3::up());
     } else {
         setWalkSpeed(0);
     }
     transform().setRotation(
-        engine::Quat::Lerp(transform().rotation(), TargetRotation, dt * kTurnRate));
+        engine::Quat::lerp(transform().rotation(), TargetRotation, dt * kTurnRate));
 }
 
 void PlayerControllor::setWalkSpeed(float value) {
-    if (Ani) Ani->SetFloat(ConstDefine::AnimatorStr::WalkSpeed, value);
+    if (Ani) Ani->setFloat(ConstDefine::AnimatorStr::WalkSpeed, value);
 }
 
 // ---------------------------------------------------------------- arrival
@@ -109,16 +109,16 @@ void PlayerControllor::arrive(float dt) {
     if (engine::Entity* end = EndingPos.get()) {
         const engine::Vec3 goal = end->transform().position();
         transform().setPosition(
-            engine::Vec3::Lerp(transform().position(), goal, engine::Mathf::Clamp01(2 * dt)));
-        distance = engine::Vec3::Distance(transform().position(), goal);
+            engine::Vec3::lerp(transform().position(), goal, engine::Mathf::Clamp01(2 * dt)));
+        distance = engine::Vec3::distance(transform().position(), goal);
     } else if (!reportedNoEndingPos_) {
         // Without an ending point the player arrives where it stands.
         reportedNoEndingPos_ = true;
         engine::Log::error("PlayerControllor on \"" + entity().path() +
                            "\": no EndingPos is set; the arrival happens where the player stands");
     }
-    const engine::Quat facing = engine::Quat::LookRotation({0, 0, -1}, engine::Vec3::up());
-    transform().setRotation(engine::Quat::Lerp(transform().rotation(), facing, dt * 5));
+    const engine::Quat facing = engine::Quat::lookRotation({0, 0, -1}, engine::Vec3::up());
+    transform().setRotation(engine::Quat::lerp(transform().rotation(), facing, dt * 5));
 
     if ((distance <= kArrivalDistance || (gm && gm->IsEnemyDie)) && !_succeeded) completeArrival();
 }
@@ -128,9 +128,9 @@ void PlayerControllor::completeArrival() {
     engine::Log::info("isSuccess");
     if (Rig) Rig->constraints = engine::RigidbodyConstraints::FreezeAll;
     if (GameManager* gm = gameManager()) gm->GameType = E_GameType::Win;
-    if (Ani) Ani->SetTrigger(ConstDefine::AnimatorStr::Dance);
-    Invoke("HandleSucceedEf", 0.6f);
-    Invoke("setWinTypt", 2.3f);
+    if (Ani) Ani->setTrigger(ConstDefine::AnimatorStr::Dance);
+    invoke("HandleSucceedEf", 0.6f);
+    invoke("setWinTypt", 2.3f);
     if (CameraController* cam = CameraController::Instance.get()) cam->EndFllowUpdate();
 }
 
@@ -173,9 +173,9 @@ void PlayerControllor::onAttacked() {
     gap = now;
     if (CameraController* cam = CameraController::Instance.get()) cam->CameraShake();
     if (engine::IHaptics* haptics = engine::Services::haptics)
-        haptics->Play(engine::HapticPattern::Success);
+        haptics->play(engine::HapticPattern::Success);
     if (PlayerHP == 0) return;
-    if (engine::Random::Range(0, 2) == 0)
+    if (engine::Random::range(0, 2) == 0)
         ReduceHp();  // an accepted hit costs one point half the time
 }
 
@@ -184,7 +184,7 @@ void PlayerControllor::onSuccessArea() {
     MusicMgr::GetInstance().PlaySound("win", false);
     UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
     if (GameManager* gm = gameManager())
-        if (gm->indicatorPanel) gm->indicatorPanel->SetActive(false);
+        if (gm->indicatorPanel) gm->indicatorPanel->setActive(false);
     isEnemyAiEnd = true;
 }
 
@@ -208,11 +208,11 @@ void PlayerControllor::startLoseSequence() {
     if (GameManager* gm = gameManager()) gm->GameType = E_GameType::Lose;
     MusicMgr::GetInstance().PlaySound("dead", false);
     if (Rig) Rig->constraints = engine::RigidbodyConstraints::FreezeAll;
-    if (Ani) Ani->SetTrigger(ConstDefine::AnimatorStr::Dead);
-    if (auto* capsule = entity().GetComponent<engine::CapsuleCollider>())
+    if (Ani) Ani->setTrigger(ConstDefine::AnimatorStr::Dead);
+    if (auto* capsule = entity().getComponent<engine::CapsuleCollider>())
         capsule->setEnabled(false);
     UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
-    Invoke("showLosePanel", 2);
+    invoke("showLosePanel", 2);
 }
 
 void PlayerControllor::showLosePanel() {
@@ -228,24 +228,24 @@ void PlayerControllor::HideMyself(bool hide) {
     if (box)
         box->transform().setLocalPosition(hide ? boxOrignLocalPos + engine::Vec3{0, -0.3f, 0}
                                                : boxOrignLocalPos);
-    if (Ani) Ani->SetBool(ConstDefine::AnimatorStr::Crouch, hide);
+    if (Ani) Ani->setBool(ConstDefine::AnimatorStr::Crouch, hide);
     if (Rig) Rig->velocity = engine::Vec3::zero();
 }
 
 bool PlayerControllor::HandleCrouch() const {
-    return Ani && Ani->GetCurrentClipName(0) == ConstDefine::AnimatorStr::Crouch;
+    return Ani && Ani->getCurrentClipName(0) == ConstDefine::AnimatorStr::Crouch;
 }
 
 void PlayerControllor::Stand() {
-    if (Ani) Ani->SetBool(ConstDefine::AnimatorStr::Crouch, false);
+    if (Ani) Ani->setBool(ConstDefine::AnimatorStr::Crouch, false);
 }
 
 void PlayerControllor::SetMagnetActive(bool show) {
-    if (magnet) magnet->SetActive(show);
+    if (magnet) magnet->setActive(show);
 }
 
 void PlayerControllor::StopMove() {
-    if (agent && agent->enabled()) agent->ResetPath();
+    if (agent && agent->enabled()) agent->resetPath();
 }
 
 TIPTOE_TYPE(PlayerControllor) {

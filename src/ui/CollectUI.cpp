@@ -26,7 +26,7 @@ void CollectUI::Start() {
 void CollectUI::SetTheHp(int count) {
     engine::Entity* hearts[] = {heart1.get(), heart2.get(), heart3.get()};
     for (int i = 0; i < 3; ++i)
-        if (hearts[i]) hearts[i]->SetActive(count > i);
+        if (hearts[i]) hearts[i]->setActive(count > i);
 }
 
 void CollectUI::SetTheCoin(int count) {
@@ -50,7 +50,7 @@ void CollectUI::write(engine::ui::Text* text, int count, int target) {
 
 void CollectUI::hidePanelOf(engine::ui::Text* text) {
     if (!text) return;
-    if (engine::Transform* panel = text->transform().parent()) panel->entity().SetActive(false);
+    if (engine::Transform* panel = text->transform().parent()) panel->entity().setActive(false);
 }
 
 TIPTOE_TYPE(CollectUI) {

@@ -11,17 +11,17 @@ void ExitPanel::Start() {
     ExitButton = GetControl<engine::ui::Button>("ExitButton");
     engine::Ref<ExitPanel> self(this);
     if (ExitButton)
-        ExitButton->onClick.AddListener([self] {
+        ExitButton->onClick.addListener([self] {
             if (self) self->BtClick();
         });
 }
 
 void ExitPanel::ShowMe() {
-    entity().SetActive(true);
+    entity().setActive(true);
 }
 
 void ExitPanel::HideMe() {
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 void ExitPanel::BtClick() {

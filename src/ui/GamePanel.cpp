@@ -10,16 +10,16 @@ void GamePanel::Update() {
     engine::Transform* layer = transform().parent();
     engine::Transform* canvas = layer ? layer->parent() : nullptr;
     if (!gm || !canvas) return;
-    if (auto* caster = canvas->entity().GetComponent<engine::ui::GraphicRaycaster>())
+    if (auto* caster = canvas->entity().getComponent<engine::ui::GraphicRaycaster>())
         caster->setIsEnabled(!gm->IsCanvas);
 }
 
 void GamePanel::ShowMe() {
-    entity().SetActive(true);
+    entity().setActive(true);
 }
 
 void GamePanel::HideMe() {
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 TIPTOE_TYPE(GamePanel) {

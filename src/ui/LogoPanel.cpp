@@ -12,26 +12,26 @@
 void LogoPanel::Start() {
     LogoImg = GetControl<engine::ui::Image>("IogoImg");
     Img = GetControl<engine::ui::Image>("Img");
-    StartRoutine(ShowAnim());
+    startRoutine(ShowAnim());
 }
 
 void LogoPanel::ShowMe() {
-    entity().SetActive(true);
+    entity().setActive(true);
 }
 
 void LogoPanel::HideMe() {
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 void LogoPanel::FadeImage(engine::ui::Image* image, float to, float duration) {
     if (!image) return;
-    engine::Tweens::Fade(
+    engine::Tweens::fade(
         image, [image] { return image->colour.a; }, [image](float a) { image->colour.a = a; }, to,
         duration);
 }
 
 engine::Routine LogoPanel::ShowAnim() {
-    if (LogoImg) engine::Tweens::Kill(LogoImg->transform());
+    if (LogoImg) engine::Tweens::kill(LogoImg->transform());
     FadeImage(LogoImg.get(), 1, 2);
     co_await engine::WaitForSeconds{2};
     FadeImage(LogoImg.get(), 0, 1);

@@ -21,7 +21,7 @@
 
 namespace {
 void setShown(engine::Component* control, bool shown) {
-    if (control) control->entity().SetActive(shown);
+    if (control) control->entity().setActive(shown);
 }
 }  // namespace
 
@@ -37,17 +37,17 @@ void LosePanel::Start() {
     ReButton = GetControl<engine::ui::Button>("ReButton");
     engine::Ref<LosePanel> self(this);
     if (ReButton)
-        ReButton->onClick.AddListener([self] {
+        ReButton->onClick.addListener([self] {
             if (self) self->ReButtonClick();
         });
     setShown(ReButton.get(), false);
     lookedUp_ = true;
-    countdown_ = StartRoutine(ShowAnim());
+    countdown_ = startRoutine(ShowAnim());
 }
 
 void LosePanel::ShowMe() {
     UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
-    entity().SetActive(true);
+    entity().setActive(true);
     GameManager* gm = GameManager::Instance.get();
     if (!gm || reportedFor_.get() != gm) {
         reportedFor_ = gm;
@@ -56,14 +56,14 @@ void LosePanel::ShowMe() {
     }
     // One countdown at a time, also when the panel is shown again while shown.
     if (lookedUp_) {
-        StopRoutine(countdown_);
-        countdown_ = StartRoutine(ShowAnim());
+        stopRoutine(countdown_);
+        countdown_ = startRoutine(ShowAnim());
     }
 }
 
 void LosePanel::HideMe() {
-    StopAllRoutines();
-    entity().SetActive(false);
+    stopAllRoutines();
+    entity().setActive(false);
 }
 
 void LosePanel::OnDisable() {
@@ -101,7 +101,7 @@ engine::Routine LosePanel::ShowAnim() {
     setShown(TimeImg.get(), false);
     setShown(ReButton.get(), true);
     if (!ReButton) co_return;
-    engine::Tweens::Kill(ReButton->transform());
+    engine::Tweens::kill(ReButton->transform());
     co_await engine::WaitForSeconds{0.25f};
     if (ReButton) PanelPulse::Begin(ReButton->transform(), 0.75f, 0.5f);
 }

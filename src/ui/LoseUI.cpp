@@ -12,7 +12,7 @@
 
 void LoseUI::OnEnable() {
     if (!restartMid) return;
-    if (tips) tips->entity().SetActive(true);
+    if (tips) tips->entity().setActive(true);
     normalTimer = std::make_unique<NormalTimer>(5.0f);
     if (tips) PanelPulse::Begin(tips->transform(), 1.3f, 0.4f);
     timeCal = true;
@@ -29,11 +29,11 @@ void LoseUI::Update() {
 
 void LoseUI::OnTimeEnd() {
     timeCal = false;
-    if (tips) tips->entity().SetActive(false);
+    if (tips) tips->entity().setActive(false);
     if (restartMid) {
-        restartMid->SetActive(true);
+        restartMid->setActive(true);
         restartMid->transform().setLocalScale({0, 0, 0});
-        engine::Tweens::Scale(restartMid->transform(), 1.0f, 0.5f);
+        engine::Tweens::scale(restartMid->transform(), 1.0f, 0.5f);
     }
 }
 

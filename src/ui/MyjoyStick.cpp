@@ -24,7 +24,7 @@ engine::Vec2 perAxis(engine::Vec2 a, engine::Vec2 b) {
 void MyjoyStick::Start() {
     Instance = this;
     baseRect = engine::ui::RectTransform::of(entity());
-    canvas = entity().GetComponentInParent<engine::ui::Canvas>();
+    canvas = entity().getComponentInParent<engine::ui::Canvas>();
     _camera = world().find(kMainCamera);
     if (background) background->setPivot(center);
     if (handle) {
@@ -51,7 +51,7 @@ void MyjoyStick::SetDeadZone(float value) {
 }
 
 void MyjoyStick::showRing(bool shown) {
-    if (background) background->entity().SetActive(shown);
+    if (background) background->entity().setActive(shown);
 }
 
 void MyjoyStick::centreKnob() {
@@ -61,7 +61,7 @@ void MyjoyStick::centreKnob() {
 void MyjoyStick::setRaycaster(bool enabled) {
     engine::Transform* parent = transform().parent();
     if (!parent) return;
-    if (auto* caster = parent->entity().GetComponent<engine::ui::GraphicRaycaster>())
+    if (auto* caster = parent->entity().getComponent<engine::ui::GraphicRaycaster>())
         caster->setIsEnabled(enabled);
 }
 
@@ -72,7 +72,7 @@ void MyjoyStick::ShowMe() {
     if (gm) gm->IsCanvas = true;
     _camera = world().find(kMainCamera);
     if (CameraJoyCanvasInit* binder = CameraJoyCanvasInit::Instance.get()) binder->Init();
-    entity().SetActive(true);
+    entity().setActive(true);
     if (started()) SetMode();
 }
 
@@ -84,7 +84,7 @@ void MyjoyStick::HideMe() {
     showRing(false);
     input = {0, 0};
     centreKnob();
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 void MyjoyStick::OnPointerDown(engine::ui::PointerEventData& pointer) {
@@ -133,7 +133,7 @@ void MyjoyStick::OnPointerUp(engine::ui::PointerEventData& pointer) {
 
 engine::Vec2 MyjoyStick::ScreenPointToAnchoredPosition(engine::Vec2 screenPosition) {
     engine::Vec2 local{};
-    if (!baseRect || !engine::ui::RectTransform::ScreenPointToLocalPointInRectangle(
+    if (!baseRect || !engine::ui::RectTransform::screenPointToLocalPointInRectangle(
                          *baseRect, screenPosition, _camera.get(), local))
         return {0, 0};
     return local;

@@ -5,11 +5,11 @@
 
 engine::Routine PanelPulse::After(engine::Ref<engine::Component> control, float scale) {
     if (!control) co_return;
-    engine::Tweens::Kill(control->transform());
+    engine::Tweens::kill(control->transform());
     co_await engine::WaitForSeconds{0.25f};
     if (control) Begin(control->transform(), scale, 0.5f);
 }
 
 void PanelPulse::Begin(engine::Transform& target, float scale, float duration) {
-    engine::Tweens::Scale(target, scale, duration).SetLoops(-1, engine::LoopType::Yoyo);
+    engine::Tweens::scale(target, scale, duration).setLoops(-1, engine::LoopType::Yoyo);
 }

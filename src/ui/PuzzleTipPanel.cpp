@@ -12,10 +12,10 @@ void PuzzleTipPanel::Start() {
     TipButton = GetControl<engine::ui::Button>("TipButton");
     engine::Ref<PuzzleTipPanel> self(this);
     if (TipButton)
-        TipButton->onClick.AddListener([self] {
+        TipButton->onClick.addListener([self] {
             if (self) self->tipButtonClick();
         });
-    StartRoutine(PanelPulse::After(engine::Ref<engine::Component>(TipButton.get()), 0.75f));
+    startRoutine(PanelPulse::After(engine::Ref<engine::Component>(TipButton.get()), 0.75f));
 }
 
 void PuzzleTipPanel::Update() {
@@ -24,11 +24,11 @@ void PuzzleTipPanel::Update() {
 }
 
 void PuzzleTipPanel::ShowMe() {
-    entity().SetActive(true);
+    entity().setActive(true);
 }
 
 void PuzzleTipPanel::HideMe() {
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 void PuzzleTipPanel::tipButtonClick() {

@@ -15,19 +15,19 @@ void StartPanel::Start() {
     startImg = GetControl<engine::ui::Image>("StartButtonImg");
     engine::Ref<StartPanel> self(this);
     if (StartButton)
-        StartButton->onClick.AddListener([self] {
+        StartButton->onClick.addListener([self] {
             if (self) self->StartClick();
         });
-    StartRoutine(PanelPulse::After(engine::Ref<engine::Component>(startImg.get()), 0.75f));
+    startRoutine(PanelPulse::After(engine::Ref<engine::Component>(startImg.get()), 0.75f));
 }
 
 void StartPanel::ShowMe() {
-    entity().SetActive(true);
+    entity().setActive(true);
     UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
 }
 
 void StartPanel::HideMe() {
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 void StartPanel::BeginPlay() {

@@ -24,7 +24,7 @@ void TeachPanel::Awake() {
     engine::Ref<TeachPanel> self(this);
     auto bind = [self](engine::ui::Button* button, void (TeachPanel::*op)()) {
         if (button)
-            button->onClick.AddListener([self, op] {
+            button->onClick.addListener([self, op] {
                 if (TeachPanel* p = self.get()) (p->*op)();
             });
     };
@@ -34,36 +34,36 @@ void TeachPanel::Awake() {
 }
 
 void TeachPanel::setShown(const engine::Ref<engine::ui::Button>& button, bool shown) {
-    if (button) button->entity().SetActive(shown);
+    if (button) button->entity().setActive(shown);
 }
 
 void TeachPanel::ShowMe() {
     engine::Log::info("TeachPanel ShowMe");
-    entity().SetActive(true);
+    entity().setActive(true);
     const std::string& scene = world().activeScene().name();
     if (scene == "Level1") {
         setShown(teach1Button, true);
         setShown(teach2Button, false);
         setShown(tapToPlayButton, false);
-        StartRoutine(PanelPulse::After(engine::Ref<engine::Component>(teach1Img.get()), 0.75f));
+        startRoutine(PanelPulse::After(engine::Ref<engine::Component>(teach1Img.get()), 0.75f));
     } else if (scene == "Level2") {
         setShown(teach1Button, false);
         setShown(teach2Button, false);
         setShown(tapToPlayButton, true);
-        StartRoutine(PanelPulse::After(engine::Ref<engine::Component>(tapToPlay.get()), 0.75f));
+        startRoutine(PanelPulse::After(engine::Ref<engine::Component>(tapToPlay.get()), 0.75f));
     }
     UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
 }
 
 void TeachPanel::HideMe() {
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 void TeachPanel::Update() {
     PlayerControllor* player = PlayerControllor::Instance.get();
     if (teach2 && player && player->HandleCrouch()) {
         teach2 = false;
-        StartRoutine(Teach2IE());
+        startRoutine(Teach2IE());
     }
 }
 
@@ -80,7 +80,7 @@ void TeachPanel::Teach1() {
 void TeachPanel::StartClick() {
     setShown(tapToPlayButton, false);
     HandleJoyCanvas();
-    Invoke("HandleStartClickEnd", 2.5f);
+    invoke("HandleStartClickEnd", 2.5f);
 }
 
 void TeachPanel::HandleStartClickEnd() {
@@ -89,7 +89,7 @@ void TeachPanel::HandleStartClickEnd() {
 }
 
 void TeachPanel::Teach2() {
-    StartRoutine(Teach2IE());
+    startRoutine(Teach2IE());
 }
 
 engine::Routine TeachPanel::Teach2IE() {

@@ -30,14 +30,14 @@ void WinPanel::Start() {
     NextButton = GetControl<engine::ui::Button>("NextButton");
     engine::Ref<WinPanel> self(this);
     if (NextButton)
-        NextButton->onClick.AddListener([self] {
+        NextButton->onClick.addListener([self] {
             if (self) self->NextButtonClick();
         });
-    StartRoutine(PanelPulse::After(engine::Ref<engine::Component>(NextButton.get()), 0.8f));
+    startRoutine(PanelPulse::After(engine::Ref<engine::Component>(NextButton.get()), 0.8f));
 }
 
 void WinPanel::ShowMe() {
-    entity().SetActive(true);
+    entity().setActive(true);
     GameManager* gm = GameManager::Instance.get();
     if (!gm || reportedFor_.get() != gm) {
         reportedFor_ = gm;
@@ -46,7 +46,7 @@ void WinPanel::ShowMe() {
 }
 
 void WinPanel::HideMe() {
-    entity().SetActive(false);
+    entity().setActive(false);
 }
 
 void WinPanel::NextButtonClick() {
@@ -54,13 +54,13 @@ void WinPanel::NextButtonClick() {
     EventCenter::GetInstance().Clear();
     nextLevel_ = LevelProgress::Playable(LevelProgress::NextLevel(currentLevel(world())));
     engine::PrefsStore* prefs = engine::Services::prefs;
-    if (prefs) prefs->SetInt(LevelProgress::kSavedLevelKey, nextLevel_);
+    if (prefs) prefs->setInt(LevelProgress::kSavedLevelKey, nextLevel_);
     Utility::MySdkClass::LevelStartEvent(nextLevel_);
     engine::Ref<WinPanel> self(this);
     ScenesMgr::GetInstance().LoadScene(LevelProgress::SceneNameOf(nextLevel_), [self] {
         if (self) self->loadSceneDo();
     });
-    if (prefs) prefs->Save();
+    if (prefs) prefs->save();
     UIManager::GetInstance().HidePanel(ConstDefine::UIStr::WinPanel);
 }
 

@@ -21,12 +21,12 @@ using namespace engine;
 namespace {
 
 bool near(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    return Vec3::Distance(a, b) <= tolerance;
+    return Vec3::distance(a, b) <= tolerance;
 }
 
 // Euler angles of two rotations compared as rotations, so 360 and 0 agree.
 float degreesBetween(Vec3 eulerA, Vec3 eulerB) {
-    return Quat::Angle(Quat::Euler(eulerA), Quat::Euler(eulerB));
+    return Quat::angle(Quat::euler(eulerA), Quat::euler(eulerB));
 }
 
 class CameraTest : public ::testing::Test {
@@ -35,7 +35,7 @@ class CameraTest : public ::testing::Test {
         // Fields first, then Awake, as a scene load does.
         world.beginBatch();
         cameraEntity = world.createEntity("Main Camera");
-        cam = cameraEntity->AddComponent<CameraController>();
+        cam = cameraEntity->addComponent<CameraController>();
         cam->fllowObject = target;
         cam->Offset = kOffset;
         cam->EndPos = {0, 12, -3};
@@ -118,8 +118,8 @@ TEST_F(CameraTest, ReturnAimsAtWhereTheTargetWasWhenAskedThenFollowsAgain) {
 
 TEST_F(CameraTest, EndingViewIsTakenForGoodAndHidesTheExitArrow) {
     Entity* keeper = world.createEntity("Level");
-    keeper->SetActive(false);
-    auto* gm = keeper->AddComponent<GameManager>();
+    keeper->setActive(false);
+    auto* gm = keeper->addComponent<GameManager>();
     Entity* arrow = world.createEntity("Arrow");
     gm->endPosArrow = arrow;
     GameManager::Instance = gm;
@@ -144,7 +144,7 @@ TEST_F(CameraTest, EndingViewIsTakenForGoodAndHidesTheExitArrow) {
 }
 
 TEST_F(CameraTest, FieldOfViewWidensOnlyAfterTheTurnAndEndsAtOnePointTwoSeconds) {
-    auto* lens = cameraEntity->AddComponent<Camera>();
+    auto* lens = cameraEntity->addComponent<Camera>();
     lens->fieldOfView = 60;
     cam->EndFllowUpdate();
     frames(36, 1.0f / 60);  // the 0.6 s turn is just ending
@@ -177,12 +177,12 @@ TEST(CamPosChangeTest, KeyAStepsTheRigPositionOnlyWithDeveloperKeys) {
     Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/camera");
     World world;
     Entity* rig = world.createEntity("Rig");
-    auto* animation = rig->AddComponent<AnimationController>();
+    auto* animation = rig->addComponent<AnimationController>();
     std::string error;
     auto asset = Resources::load<AnimationControllerAsset>("Anim/CameraRig.controller", &error);
     ASSERT_TRUE(asset) << error;
     animation->setController(asset);
-    auto* change = rig->AddComponent<CamPosChange>();
+    auto* change = rig->addComponent<CamPosChange>();
     auto press = [&] {
         world.input().queueKey(KeyCode::A, true);
         world.step(0.02f);
@@ -197,6 +197,6 @@ TEST(CamPosChangeTest, KeyAStepsTheRigPositionOnlyWithDeveloperKeys) {
     for (int expected : {1, 2, 3, 0, 1}) {
         press();
         EXPECT_EQ(change->idNum, expected);
-        EXPECT_EQ(animation->GetInteger("CamPosId"), expected);
+        EXPECT_EQ(animation->getInteger("CamPosId"), expected);
     }
 }

@@ -43,12 +43,12 @@ class DontDestroyTest : public FlowWorld {
 
 TEST_P(DontDestroyLoads, ShowsTheLogoFor3Point3SecondsThenLoadsAndReportsTheSavedLevel) {
     const StartCase& c = GetParam();
-    if (c.stored) prefs->SetInt(LevelProgress::kSavedLevelKey, *c.stored);
+    if (c.stored) prefs->setInt(LevelProgress::kSavedLevelKey, *c.stored);
     load("Start");
-    auto* keeper = world.find("Keeper")->GetComponent<DontDestroy>();
+    auto* keeper = world.find("Keeper")->getComponent<DontDestroy>();
     ui::Image* back = keeper->LogoBack.get();
     ui::Image* logo = keeper->LogoImg.get();
-    auto* title = world.find("Keeper/Canvas/LogoImg/Title")->GetComponent<ui::Text>();
+    auto* title = world.find("Keeper/Canvas/LogoImg/Title")->getComponent<ui::Text>();
     EXPECT_TRUE(Utility::MySdkClass::IsInit);
     EXPECT_TRUE(active(back) && active(logo));
 

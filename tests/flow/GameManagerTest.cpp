@@ -67,7 +67,7 @@ TEST_P(GameManagerFirstFrame, SetsTargetsOpensTheFirstPanelsAndPlaysTheMusic) {
     EXPECT_FALSE(world.find("EndPosArrow")->activeSelf());
     EXPECT_FALSE(world.find("Indicator")->activeSelf());
     EXPECT_FALSE(world.find("Task")->activeSelf());
-    EXPECT_EQ(world.find("LevelText")->GetComponent<ui::Text>()->text, c.scene);
+    EXPECT_EQ(world.find("LevelText")->getComponent<ui::Text>()->text, c.scene);
 
     EXPECT_TRUE(shown("GamePanel"));
     EXPECT_TRUE(shown(c.firstPanel));
@@ -133,7 +133,7 @@ TEST_F(GameManagerTest, EachRevealAddsAFlashAndTheArrowHangsBeforeTheCameraFacin
         find("Main Camera")->transform().setPosition(cameraAt);
         frames(1);
         Vec3 toHouse = (house - arrow->transform().position()).normalized();
-        EXPECT_GT(Vec3::Dot(arrow->transform().forward(), toHouse), 0.999f);
+        EXPECT_GT(Vec3::dot(arrow->transform().forward(), toHouse), 0.999f);
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(GameManagerTest, ALevelMissingItsSceneReferencesReportsEachOnceAndKeepsRu
 }
 
 TEST_F(GameManagerTest, TheFKeyResetsTheSavedLevelOnlyWithDebugKeys) {
-    prefs->SetInt(LevelProgress::kSavedLevelKey, 5);
+    prefs->setInt(LevelProgress::kSavedLevelKey, 5);
     load("Level5");
     frames(2);
     auto pressF = [this] {
@@ -239,11 +239,11 @@ TEST_F(GameManagerTest, TheFKeyResetsTheSavedLevelOnlyWithDebugKeys) {
         frames(1);
     };
     pressF();
-    EXPECT_EQ(prefs->GetInt(LevelProgress::kSavedLevelKey), 5);
+    EXPECT_EQ(prefs->getInt(LevelProgress::kSavedLevelKey), 5);
 
     Services::debugKeys = true;
     pressF();
-    EXPECT_EQ(prefs->GetInt(LevelProgress::kSavedLevelKey), 1);
+    EXPECT_EQ(prefs->getInt(LevelProgress::kSavedLevelKey), 1);
     PrefsStore reread(dir / "prefs.txt");
-    EXPECT_EQ(reread.GetInt(LevelProgress::kSavedLevelKey), 1) << "saved to storage";
+    EXPECT_EQ(reread.getInt(LevelProgress::kSavedLevelKey), 1) << "saved to storage";
 }

@@ -53,16 +53,16 @@ TEST(LevelProgress, SavedLevelFallsBackToOneOutsideTheRangeOrWithoutItsScene) {
     Services::prefs = &prefs;
     EXPECT_EQ(LevelProgress::SavedLevel(), 1);  // absent
     LevelProgress::SaveLevel(2);
-    EXPECT_EQ(PrefsStore(dir / PrefsStore::kFileName).GetInt("关卡"), 2);  // on disk
+    EXPECT_EQ(PrefsStore(dir / PrefsStore::kFileName).getInt("关卡"), 2);  // on disk
     EXPECT_EQ(LevelProgress::SavedLevel(), 2);
     for (int bad : {0, 11, -2}) {
         engine::LogCapture log;
-        prefs.SetInt("关卡", bad);
+        prefs.setInt("关卡", bad);
         EXPECT_EQ(LevelProgress::SavedLevel(), 1) << bad;
         EXPECT_EQ(log.count("outside 1..10"), 1);
     }
     engine::LogCapture log;
-    prefs.SetInt("关卡", 7);  // in range, but no such scene is shipped
+    prefs.setInt("关卡", 7);  // in range, but no such scene is shipped
     EXPECT_EQ(LevelProgress::SavedLevel(), 1);
     EXPECT_EQ(log.count("level 7 has no scene \"Level7\""), 1);
     EXPECT_EQ(LevelProgress::Playable(2), 2);

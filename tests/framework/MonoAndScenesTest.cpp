@@ -122,7 +122,7 @@ TEST_F(MonoAndScenes, AutoMonoMakesAKeptEntityNamedAfterItsTypeAndMonoFillsOnAwa
 
     EXPECT_EQ(Solo::GetInstance(), nullptr);
     Entity* e = world.createEntity("solo");
-    Solo* s = e->AddComponent<Solo>();
+    Solo* s = e->addComponent<Solo>();
     EXPECT_EQ(Solo::GetInstance(), s);
     world.destroy(e);
     world.step(0.02f);

@@ -104,7 +104,7 @@ TEST_F(UIManagerTest, FirstUseBuildsTheCanvasesLayersAndEventSystemKeptAcrossSce
     EXPECT_EQ(ui.GetLayerFather(E_UI_Layer::JoyCanvas), &ui.joycanvas->transform());
     EXPECT_EQ(ui.GetLayerFather(static_cast<E_UI_Layer>(9)), nullptr);
     ASSERT_NE(world.find("EventSystem"), nullptr);
-    EXPECT_NE(world.find("EventSystem")->GetComponent<ui::InputModule>(), nullptr);
+    EXPECT_NE(world.find("EventSystem")->getComponent<ui::InputModule>(), nullptr);
 
     world.loadScene("Other");
     frames();
@@ -222,13 +222,13 @@ TEST_F(UIManagerTest, ControlsAreFoundByNameAndKindButNotUnderSwitchedOffEntitie
 
     LogCapture log;
     EXPECT_EQ(panel->GetControl<ui::Toggle>("ExitButton"), nullptr);
-    panel->transform().find("Later")->entity().SetActive(true);  // collected at creation only
+    panel->transform().find("Later")->entity().setActive(true);  // collected at creation only
     EXPECT_EQ(panel->GetControl<ui::Button>("LaterButton"), nullptr);
     EXPECT_EQ(log.lines.size(), 2u);
 
     // Buttons and toggles report through the panel.
     g_events.clear();
-    button->Click();
+    button->click();
     panel->GetControl<ui::Toggle>("Sound")->setIsOn(false);
     EXPECT_EQ(g_events, (std::vector<std::string>{"click ExitButton", "value Sound off"}));
 }
@@ -252,8 +252,8 @@ TEST_F(UIManagerTest, CustomPointerListenersShareOneDispatcherAndHearTaps) {
                                       [&](ui::PointerEventData&) { heard.push_back("a"); });
     UIManager::AddCustomEventListener(button, ui::PointerEventKind::PointerDown,
                                       [&](ui::PointerEventData&) { heard.push_back("b"); });
-    EXPECT_EQ(button->entity().GetComponents<ui::PointerEventDispatcher>().size(), 1u);
-    EXPECT_EQ(button->entity().GetComponent<ui::PointerEventDispatcher>()->entries.size(), 2u);
+    EXPECT_EQ(button->entity().getComponents<ui::PointerEventDispatcher>().size(), 1u);
+    EXPECT_EQ(button->entity().getComponent<ui::PointerEventDispatcher>()->entries.size(), 2u);
 
     g_events.clear();
     // The button sits 400 units above the middle of the screen, on the main canvas.
@@ -264,7 +264,7 @@ TEST_F(UIManagerTest, CustomPointerListenersShareOneDispatcherAndHearTaps) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"click ExitButton"}));
 
     // With the main canvas's ray caster off, taps pass through it.
-    UIManager::GetInstance().canvas->GetComponent<ui::GraphicRaycaster>()->setEnabled(false);
+    UIManager::GetInstance().canvas->getComponent<ui::GraphicRaycaster>()->setEnabled(false);
     world.input().queuePointer({PointerPhase::Down, {540, 1360}});
     world.input().queuePointer({PointerPhase::Up, {540, 1360}});
     frames(1);

@@ -18,7 +18,7 @@ using level_test::PickupScene;
 namespace {
 
 bool near(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
-    return Vec3::Distance(a, b) <= tolerance;
+    return Vec3::distance(a, b) <= tolerance;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ TEST_F(PickupScene, CoinCountsDropsItsFruitAndPlaysTheCollectSequence) {
     ASSERT_EQ(pile->transform().childCount(), 1);
     EXPECT_EQ(pile->transform().child(0)->entity().name(), fruit);
     EXPECT_TRUE(pickup(coin)->isCollecting());
-    EXPECT_FALSE(coin->GetComponent<BoxCollider>()->enabled());
+    EXPECT_FALSE(coin->getComponent<BoxCollider>()->enabled());
 
     steps(16);  // 0.32 s: jumped to local y 2.6, not yet shrinking
     EXPECT_NEAR(coin->transform().localPosition().y, 2.6f, 1e-4f);
@@ -46,7 +46,7 @@ TEST_F(PickupScene, CoinCountsDropsItsFruitAndPlaysTheCollectSequence) {
     movePlayer({5, 0, 1});  // it flies to where the player is now
     ASSERT_TRUE(stepUntil([&] { return count("Sparkle") == 1; }));
     EXPECT_TRUE(near(world.find("Sparkle")->transform().position(), {5, 1, 1}));
-    EXPECT_LT(Vec3::Distance(coin->transform().position(), {5, 0.75f, 1}), 0.1f);
+    EXPECT_LT(Vec3::distance(coin->transform().position(), {5, 0.75f, 1}), 0.1f);
     EXPECT_LT(coin->transform().localScale().x, 1.0f);  // shrinking
     EXPECT_EQ(haptics.played, std::vector<HapticPattern>{HapticPattern::Selection});
     EXPECT_TRUE(coin->activeSelf());
@@ -127,7 +127,7 @@ TEST_F(PickupScene, PowerUpsShowTheirHintAtTheEdgeAndCollectAtTheCentre) {
         EXPECT_FALSE(c.effectOn());
         Vec3 toCamera =
             world.find("Main Camera")->transform().position() - tips->transform().position();
-        EXPECT_LT(Vec3::Angle(tips->transform().forward(), toCamera), 0.5f);
+        EXPECT_LT(Vec3::angle(tips->transform().forward(), toCamera), 0.5f);
 
         movePlayer({3, 0, z});  // out of the volume
         steps(1);
@@ -242,7 +242,7 @@ TEST_F(PickupScene, IdlePickupsBobTheirModelAndKeepTheirVolumeStill) {
 
 TEST_F(PickupScene, TheCoinThatMeetsTheTargetRevealsTheHouse) {
     Entity* house = world.createEntity("House");
-    auto* manager = world.createEntity("GameManager")->AddComponent<GameManager>();
+    auto* manager = world.createEntity("GameManager")->addComponent<GameManager>();
     manager->House = house;
     steps(1);  // its first frame hides the house
     ASSERT_FALSE(house->activeSelf());

@@ -76,7 +76,7 @@ TEST_F(PickupScene, EachCoinShowsOneFruitAtRandomAndTakesItsName) {
 
 TEST_F(PickupScene, ARandomFruitWithNoModelsKeepsItsName) {
     Entity* e = world.createEntity("Plain");
-    auto* gen = e->AddComponent<FruitRandomGen>();
+    auto* gen = e->addComponent<FruitRandomGen>();
     gen->gameObjects.push_back(nullptr);
     steps(1);
     EXPECT_EQ(e->name(), "Plain");

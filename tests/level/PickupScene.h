@@ -29,9 +29,9 @@ namespace level_test {
 
 class RecordingHaptics : public engine::IHaptics {
   public:
-    void Play(engine::HapticPattern pattern) override { played.push_back(pattern); }
-    void Prepare() override {}
-    void Release() override {}
+    void play(engine::HapticPattern pattern) override { played.push_back(pattern); }
+    void prepare() override {}
+    void release() override {}
     std::vector<engine::HapticPattern> played;
 };
 
@@ -79,7 +79,7 @@ class PickupScene : public ::testing::Test {
         if (e) e->transform().setPosition(at);
         return e;
     }
-    static CollectManager* pickup(engine::Entity* e) { return e->GetComponent<CollectManager>(); }
+    static CollectManager* pickup(engine::Entity* e) { return e->getComponent<CollectManager>(); }
     void movePlayer(engine::Vec3 to) { player->transform().setPosition(to); }
     int count(const std::string& name) const {
         int n = 0;
@@ -88,7 +88,7 @@ class PickupScene : public ::testing::Test {
         return n;
     }
     std::string text(const char* path) const {
-        auto* t = world.find(path)->GetComponent<engine::ui::Text>();
+        auto* t = world.find(path)->getComponent<engine::ui::Text>();
         return t ? t->text : "<no text>";
     }
     bool shown(const char* path) const { return world.find(path)->activeSelf(); }

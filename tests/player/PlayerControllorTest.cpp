@@ -37,18 +37,18 @@ namespace {
 class RecordingHaptics : public IHaptics {
   public:
     int successes = 0;
-    void Play(HapticPattern pattern) override {
+    void play(HapticPattern pattern) override {
         if (pattern == HapticPattern::Success) ++successes;
     }
-    void Prepare() override {}
-    void Release() override {}
+    void prepare() override {}
+    void release() override {}
 };
 
 // The first seed whose first coin flip of the game's random source gives `side`.
 std::uint32_t seedFlipping(int side) {
     for (std::uint32_t s = 1;; ++s) {
         Random::seed(s);
-        if (Random::Range(0, 2) == side) return s;
+        if (Random::range(0, 2) == side) return s;
     }
 }
 
@@ -72,10 +72,10 @@ class PlayerTest : public ::testing::Test {
         });
         Services::haptics = &haptics;
 
-        player = world.find("Player")->GetComponent<PlayerControllor>();
-        gm = world.find("Keepers/Level")->GetComponent<GameManager>();
-        stick = world.find("Keepers/Joystick")->GetComponent<MyjoyStick>();
-        camera = world.find("Main Camera")->GetComponent<CameraController>();
+        player = world.find("Player")->getComponent<PlayerControllor>();
+        gm = world.find("Keepers/Level")->getComponent<GameManager>();
+        stick = world.find("Keepers/Joystick")->getComponent<MyjoyStick>();
+        camera = world.find("Main Camera")->getComponent<CameraController>();
         GameManager::Instance = gm;
         MyjoyStick::Instance = stick;
         date = GameDate::Instance.get();
@@ -101,9 +101,9 @@ class PlayerTest : public ::testing::Test {
     // default frame is shorter than the 0.1 s shake, so a shake is still running.
     void touch(const std::string& name, float dt = 0.05f) {
         Entity* volume = world.find(name);
-        volume->SetActive(true);
+        volume->setActive(true);
         frame(dt);
-        volume->SetActive(false);
+        volume->setActive(false);
     }
     void setHealth(int hp) {
         date->PlayerHP = hp;
@@ -111,10 +111,10 @@ class PlayerTest : public ::testing::Test {
     }
     // Whether the hit of this frame was taken: a shake started and the haptic played.
     bool hitAccepted(int hapticsBefore) {
-        const int shakes = Tweens::Kill(&camera->entity());
+        const int shakes = Tweens::kill(&camera->entity());
         return haptics.successes > hapticsBefore && shakes == 1;
     }
-    float walkSpeed() const { return player->Ani->GetFloat("WalkSpeed"); }
+    float walkSpeed() const { return player->Ani->getFloat("WalkSpeed"); }
 
     std::string scene = "Yard";
     World world;
@@ -152,11 +152,11 @@ TEST_F(PlayerTest, SmallInputStopsTheWalkButStillMovesAndTurnsTowardTheLastHeadi
     // No steering yet: the heading is still the identity, so the player turns
     // from +x toward +z by the blend factor 0.02 * 8.
     EXPECT_EQ(player->TargetRotation, Quat::identity());
-    const Quat expected = Quat::Lerp(before, Quat::identity(), 0.16f);
-    EXPECT_LT(Quat::Angle(player->transform().rotation(), expected), 0.01f);
+    const Quat expected = Quat::lerp(before, Quat::identity(), 0.16f);
+    EXPECT_LT(Quat::angle(player->transform().rotation(), expected), 0.01f);
 
     frames(200);
-    EXPECT_LT(Vec3::Angle(player->transform().forward(), Vec3::forward()), 0.5f);
+    EXPECT_LT(Vec3::angle(player->transform().forward(), Vec3::forward()), 0.5f);
 }
 
 TEST_F(PlayerTest, SteeringWalksAndTurnsTowardTheJoystick) {
@@ -167,12 +167,12 @@ TEST_F(PlayerTest, SteeringWalksAndTurnsTowardTheJoystick) {
     const Vec3 p = player->transform().position();
     EXPECT_NEAR(p.x, 0.6f * 5, 1e-3f);
     EXPECT_NEAR(p.z, 0.8f * 5, 1e-3f);
-    EXPECT_LT(Vec3::Angle(player->transform().forward(), {0.6f, 0, 0.8f}), 0.5f);
+    EXPECT_LT(Vec3::angle(player->transform().forward(), {0.6f, 0, 0.8f}), 0.5f);
 
     stick->input = {0, 0};  // letting go keeps the heading
     frames(10);
     EXPECT_FLOAT_EQ(walkSpeed(), 0);
-    EXPECT_LT(Vec3::Angle(player->transform().forward(), {0.6f, 0, 0.8f}), 0.5f);
+    EXPECT_LT(Vec3::angle(player->transform().forward(), {0.6f, 0, 0.8f}), 0.5f);
 }
 
 TEST_F(PlayerTest, NoMovementOutsidePlayOrAtZeroHealth) {
@@ -248,8 +248,8 @@ TEST_F(PlayerTest, LastPointLostStartsTheLoseSequenceAndTheLosePanelFollowsTwoSe
     EXPECT_EQ(date->PlayerHP, 0);
     EXPECT_EQ(gm->GameType, E_GameType::Lose);
     EXPECT_EQ(player->Rig->constraints, RigidbodyConstraints::FreezeAll);
-    EXPECT_FALSE(player->GetComponent<CapsuleCollider>()->enabled());
-    EXPECT_TRUE(player->Ani->GetBool("Dead"));
+    EXPECT_FALSE(player->getComponent<CapsuleCollider>()->enabled());
+    EXPECT_TRUE(player->Ani->getBool("Dead"));
     frame(0.1f);
     EXPECT_EQ(count(sounds, "Music/Sound/dead"), 1);
 
@@ -300,7 +300,7 @@ TEST_F(PlayerTest, EnteringTheExitTwiceIsHandledOnce) {
     EXPECT_FALSE(world.find("Indicators")->activeSelf());
     EXPECT_EQ(gm->GameType, E_GameType::Null);  // the walk to the ending point has begun
 
-    world.find("Indicators")->SetActive(true);
+    world.find("Indicators")->setActive(true);
     frame(0.1f);
     world.find("Exit")->transform().setPosition(player->transform().position());
     touch("Exit", 0.1f);
@@ -323,7 +323,7 @@ TEST_F(PlayerTest, ArrivalWalksToTheEndingPointThenDancesAndOpensTheWinPanel) {
     EXPECT_EQ(walked, 12);
     EXPECT_EQ(gm->GameType, E_GameType::Win);
     EXPECT_EQ(log.count("isSuccess"), 1);
-    EXPECT_TRUE(player->Ani->GetBool("Dance"));
+    EXPECT_TRUE(player->Ani->getBool("Dance"));
     EXPECT_EQ(player->Rig->constraints, RigidbodyConstraints::FreezeAll);
     EXPECT_TRUE(camera->_endGame);
     const double arrived = Time::time;
@@ -342,8 +342,8 @@ TEST_F(PlayerTest, ArrivalWalksToTheEndingPointThenDancesAndOpensTheWinPanel) {
     EXPECT_EQ(count(panels, "WinPanel"), 1);
     EXPECT_EQ(log.count("isSuccess"), 1);
     // The player keeps easing onto the ending point while it dances.
-    EXPECT_LT(Vec3::Distance(player->transform().position(), {0, 0, 6}), 0.01f);
-    EXPECT_LT(Vec3::Angle(player->transform().forward(), {0, 0, -1}), 1.0f);
+    EXPECT_LT(Vec3::distance(player->transform().position(), {0, 0, 6}), 0.01f);
+    EXPECT_LT(Vec3::angle(player->transform().forward(), {0, 0, -1}), 1.0f);
 }
 
 TEST_F(PlayerTest, WithTheEnemiesDefeatedTheArrivalCompletesAtOnce) {
@@ -351,13 +351,13 @@ TEST_F(PlayerTest, WithTheEnemiesDefeatedTheArrivalCompletesAtOnce) {
     touch("Exit");
     EXPECT_TRUE(player->_succeeded);
     EXPECT_EQ(gm->GameType, E_GameType::Win);
-    EXPECT_GT(Vec3::Distance(player->transform().position(), {0, 0, 6}), 4.0f);
+    EXPECT_GT(Vec3::distance(player->transform().position(), {0, 0, 6}), 4.0f);
 }
 
 TEST_F(PlayerTest, GrassIsRememberedAfterLeavingIt) {
     LogCapture log;
     Entity* grass = world.find("Grass");
-    grass->SetActive(true);
+    grass->setActive(true);
     frame();
     EXPECT_TRUE(player->InGrass);
     EXPECT_EQ(log.count("_inGrass"), 1);
@@ -370,12 +370,12 @@ TEST_F(PlayerTest, CrouchLowersTheBoxAndStopsTheBody) {
     player->Rig->velocity = {1, 0, 2};
     player->HideMyself(true);
     const Vec3 lowered = world.find("Player/Box")->transform().localPosition();
-    EXPECT_LT(Vec3::Distance(lowered, {0, 0.2f, 0}), 1e-6f);
-    EXPECT_TRUE(player->Ani->GetBool("Crouch"));
+    EXPECT_LT(Vec3::distance(lowered, {0, 0.2f, 0}), 1e-6f);
+    EXPECT_TRUE(player->Ani->getBool("Crouch"));
     EXPECT_EQ(player->Rig->velocity, Vec3::zero());
     player->HideMyself(false);
     EXPECT_EQ(world.find("Player/Box")->transform().localPosition(), (Vec3{0, 0.5f, 0}));
-    EXPECT_FALSE(player->Ani->GetBool("Crouch"));
+    EXPECT_FALSE(player->Ani->getBool("Crouch"));
 }
 
 TEST_F(WalledPlayerTest, SteeringIntoAWallKeepsThePlayerOnWalkableGround) {
@@ -390,7 +390,7 @@ TEST_F(WalledPlayerTest, SteeringIntoAWallKeepsThePlayerOnWalkableGround) {
 }
 
 TEST_F(WalledPlayerTest, StopMoveClearsTheAgentPath) {
-    ASSERT_TRUE(player->agent->SetDestination({5, 0, -5}));
+    ASSERT_TRUE(player->agent->setDestination({5, 0, -5}));
     ASSERT_TRUE(player->agent->hasPath());
     player->StopMove();
     EXPECT_FALSE(player->agent->hasPath());

@@ -29,7 +29,7 @@ class CollectUITest : public ::testing::Test {
     }
     std::string text(const std::string& counter) const {
         Entity* e = world.find("Counters/" + counter + "Panel/" + counter + "Text");
-        return e->GetComponent<ui::Text>()->text;
+        return e->getComponent<ui::Text>()->text;
     }
     bool panelShown(const std::string& counter) const {
         return world.find("Counters/" + counter + "Panel")->activeSelf();
@@ -113,7 +113,7 @@ TEST_F(CollectUITest, TheGamesCountersStripIsWiredToItsHeartsAndTexts) {
     const std::string strip = "LevelCanvas/CollectCounters/";
     auto textOf = [&](const std::string& counter) {
         return world.find(strip + counter + "Panel/" + counter + "Text")
-            ->GetComponent<ui::Text>()
+            ->getComponent<ui::Text>()
             ->text;
     };
     EXPECT_EQ(textOf("Coin"), "0/15");

@@ -15,18 +15,18 @@ using namespace engine;
 TEST_F(FlowWorld, LoseUICountsDownAtItsSpeedThenGrowsTheRestartGroup) {
     load("Bare");
     Entity* holder = world.createEntity("LoseUI");
-    holder->SetActive(false);
+    holder->setActive(false);
     Entity* tipsEntity = world.createEntity("Tips", &holder->transform());
-    auto* tips = tipsEntity->AddComponent<ui::Text>();
-    auto* fill = world.createEntity("Fill", &holder->transform())->AddComponent<ui::Image>();
+    auto* tips = tipsEntity->addComponent<ui::Text>();
+    auto* fill = world.createEntity("Fill", &holder->transform())->addComponent<ui::Image>();
     Entity* restart = world.createEntity("Restart", &holder->transform());
-    restart->SetActive(false);
-    auto* widget = holder->AddComponent<LoseUI>();
+    restart->setActive(false);
+    auto* widget = holder->addComponent<LoseUI>();
     widget->restartMid = restart;
     widget->tips = tips;
     widget->m_Img_HasTime = fill;
     widget->Speed = 2;  // five seconds of countdown in 2.5
-    holder->SetActive(true);
+    holder->setActive(true);
     EXPECT_TRUE(widget->timeCal);
 
     std::vector<std::string> seen;
@@ -50,10 +50,10 @@ TEST_F(FlowWorld, LoseUICountsDownAtItsSpeedThenGrowsTheRestartGroup) {
     EXPECT_NEAR(restart->transform().localScale().x, 1, 1e-4f);
 
     // Without a restart group it does not start.
-    holder->SetActive(false);
+    holder->setActive(false);
     widget->restartMid = nullptr;
     widget->timeCal = false;
-    holder->SetActive(true);
+    holder->setActive(true);
     EXPECT_FALSE(widget->timeCal);
 }
 
@@ -69,7 +69,7 @@ TEST_F(FlowWorld, TheExitButtonSendsEveryStationsExitEventInOrderAndHidesItself)
     auto* exit = panel<ExitPanel>("ExitPanel");
     ASSERT_TRUE(exit && exit->ExitButton);
 
-    exit->ExitButton->Click();
+    exit->ExitButton->click();
     EXPECT_EQ(heard, (std::vector<std::string>{"RotaExit", "BtExit", "SpringExit", "CableExit"}));
     EXPECT_FALSE(shown("ExitPanel"));
 }

@@ -155,7 +155,7 @@ TEST_F(MyjoyStickTest, HidingWhileHeldResetsEverythingAndShowingAgainRestoresAFi
     Entity& mainCanvas = *UIManager::GetInstance().canvas;
     frames(1);
     EXPECT_TRUE(gm().IsCanvas);
-    EXPECT_FALSE(mainCanvas.GetComponent<ui::GraphicRaycaster>()->isEnabled())
+    EXPECT_FALSE(mainCanvas.getComponent<ui::GraphicRaycaster>()->isEnabled())
         << "the in-game panel keeps the main canvas deaf while the joystick shows";
     down(kRest + Vec2{100, 0});
     ASSERT_NE(stick->input, (Vec2{0, 0}));
@@ -167,14 +167,14 @@ TEST_F(MyjoyStickTest, HidingWhileHeldResetsEverythingAndShowingAgainRestoresAFi
     EXPECT_FALSE(shown("JoyStickPanel"));
     EXPECT_FALSE(gm().IsCanvas);
     EXPECT_TRUE(gm().IsShowStartPanel);
-    EXPECT_FALSE(joyCanvas.GetComponent<ui::GraphicRaycaster>()->isEnabled());
+    EXPECT_FALSE(joyCanvas.getComponent<ui::GraphicRaycaster>()->isEnabled());
     frames(1);
-    EXPECT_TRUE(mainCanvas.GetComponent<ui::GraphicRaycaster>()->isEnabled());
+    EXPECT_TRUE(mainCanvas.getComponent<ui::GraphicRaycaster>()->isEnabled());
 
     UIManager::GetInstance().ShowPanel<MyjoyStick>("JoyStickPanel", E_UI_Layer::JoyCanvas);
     EXPECT_TRUE(ringShown());
     expectNear(ringCentre(), kRest, 0.01f);
-    EXPECT_TRUE(joyCanvas.GetComponent<ui::GraphicRaycaster>()->isEnabled());
+    EXPECT_TRUE(joyCanvas.getComponent<ui::GraphicRaycaster>()->isEnabled());
 }
 
 TEST_F(MyjoyStickTest, TouchesAndTheKeyboardReachItThroughTheEventSystem) {
@@ -199,7 +199,7 @@ TEST_F(MyjoyStickTest, TouchesAndTheKeyboardReachItThroughTheEventSystem) {
 }
 
 TEST_F(MyjoyStickTest, ShowingBindsTheJoystickCanvasToTheScenesMainCamera) {
-    auto* canvas = UIManager::GetInstance().joycanvas->GetComponent<ui::Canvas>();
+    auto* canvas = UIManager::GetInstance().joycanvas->getComponent<ui::Canvas>();
     EXPECT_EQ(canvas->renderMode, ui::RenderMode::Camera);
     EXPECT_EQ(canvas->worldCamera.get(), world.find("Main Camera"));
 

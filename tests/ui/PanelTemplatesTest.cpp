@@ -24,7 +24,7 @@ TEST_F(FlowWorld, EveryPanelTemplateHasItsNamedControlsAndThumbSizedButtons) {
         SCOPED_TRACE(name);
         BasePanel* p = panel<BasePanel>(name);
         ASSERT_NE(p, nullptr);
-        for (ui::Button* button : p->entity().GetComponentsInChildren<ui::Button>(true)) {
+        for (ui::Button* button : p->entity().getComponentsInChildren<ui::Button>(true)) {
             engine::Rect r = button->rectTransform().screenRect();
             EXPECT_GE(std::min(r.width, r.height), 130.0f) << button->entity().name();
         }

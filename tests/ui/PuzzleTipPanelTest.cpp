@@ -38,7 +38,7 @@ TEST_F(PuzzleTipPanelTest, TheFirstTapAnywhereHidesItAndALaterShowingWaitsForThe
 
     show();
     EXPECT_TRUE(shown("PuzzleTipPanel"));
-    tip.TipButton->Click();
+    tip.TipButton->click();
     EXPECT_FALSE(shown("PuzzleTipPanel"));
     EXPECT_EQ(count(panels, "PuzzleTipPanel shown"), 2);
 }

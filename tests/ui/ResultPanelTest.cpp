@@ -55,7 +55,7 @@ class WinPanelNext : public ResultPanelTest, public ::testing::WithParamInterfac
 
 TEST_P(WinPanelNext, SavesReportsAndLoadsTheNextLevel) {
     const NextCase& c = GetParam();
-    prefs->SetInt(LevelProgress::kSavedLevelKey, 3);
+    prefs->setInt(LevelProgress::kSavedLevelKey, 3);
     startLevel(c.won);
     int listened = 0;
     EventCenter::GetInstance().AddEventListener("BtExit", Handler<>([&] { ++listened; }));
@@ -63,10 +63,10 @@ TEST_P(WinPanelNext, SavesReportsAndLoadsTheNextLevel) {
     events.clear();
     panels.clear();
 
-    p.NextButton->Click();
+    p.NextButton->click();
     EXPECT_EQ(gm().GameType, E_GameType::Start);
-    EXPECT_EQ(prefs->GetInt(LevelProgress::kSavedLevelKey), c.next);
-    EXPECT_EQ(PrefsStore(dir / "prefs.txt").GetInt(LevelProgress::kSavedLevelKey), c.next);
+    EXPECT_EQ(prefs->getInt(LevelProgress::kSavedLevelKey), c.next);
+    EXPECT_EQ(PrefsStore(dir / "prefs.txt").getInt(LevelProgress::kSavedLevelKey), c.next);
     EXPECT_EQ(events,
               (std::vector<std::string>{"Start " + Utility::MySdkClass::LevelName(c.next)}));
     EXPECT_EQ(log.count("loadSceneDo level==" + std::to_string(gm().Level)), 1);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinPanelNext,
                          [](const auto& info) { return std::string(info.param.won); });
 
 TEST_F(ResultPanelTest, TheLosePanelCountsDownFromFiveThenOffersTheRetryOfTheSameLevel) {
-    prefs->SetInt(LevelProgress::kSavedLevelKey, 4);
+    prefs->setInt(LevelProgress::kSavedLevelKey, 4);
     startLevel("Level4");
     Entity* oldController = &gm().entity();
     LosePanel& p = lose();
@@ -107,13 +107,13 @@ TEST_F(ResultPanelTest, TheLosePanelCountsDownFromFiveThenOffersTheRetryOfTheSam
     EXPECT_FALSE(active(p.TimeImg.get()));
     EXPECT_LT(p.ReButton->transform().localScale().x, 0.99f) << "the retry button pulses";
 
-    p.ReButton->Click();
+    p.ReButton->click();
     EXPECT_FALSE(shown("LosePanel"));
     frames(2);
     EXPECT_EQ(world.activeScene().name(), "Level4");
     EXPECT_NE(&gm().entity(), oldController) << "a fresh attempt";
     EXPECT_TRUE(shown("StartPanel"));
-    EXPECT_EQ(prefs->GetInt(LevelProgress::kSavedLevelKey), 4) << "a retry keeps the saved level";
+    EXPECT_EQ(prefs->getInt(LevelProgress::kSavedLevelKey), 4) << "a retry keeps the saved level";
 
     // The second loss counts from 5 again: hiding reset the panel.
     gm().GameType = E_GameType::Starting;
@@ -132,7 +132,7 @@ TEST_F(ResultPanelTest, RetryingATutorialLevelOpensTheTutorialPanel) {
     LosePanel& p = lose();
     run(5.5);
     panels.clear();
-    p.ReButton->Click();
+    p.ReButton->click();
     EXPECT_EQ(count(panels, "TeachPanel shown"), 1);
     EXPECT_EQ(count(panels, "StartPanel shown"), 0);
 }
@@ -142,7 +142,7 @@ TEST_F(ResultPanelTest, EveryWinAndEveryLossOfARunIsReportedOnce) {
     WinPanel& w = win();
     UIManager::GetInstance().ShowPanel<WinPanel>("WinPanel", E_UI_Layer::System);  // again
     EXPECT_EQ(count(events, "Complete Level003"), 1);
-    w.NextButton->Click();
+    w.NextButton->click();
     frames(2);
     startLevel("Level4");
     win();
@@ -150,7 +150,7 @@ TEST_F(ResultPanelTest, EveryWinAndEveryLossOfARunIsReportedOnce) {
 
     LosePanel& l = lose();
     run(5.5);
-    l.ReButton->Click();
+    l.ReButton->click();
     frames(2);
     gm().GameType = E_GameType::Starting;
     frames(1);

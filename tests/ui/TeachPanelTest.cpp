@@ -44,7 +44,7 @@ TEST_F(TeachPanelTest, InLevel1TheHintStartsPlayAndClosesThePanelAtOnce) {
     EXPECT_FALSE(active(p.tapToPlayButton.get()));
     EXPECT_EQ(log.count("TeachPanel start"), 1);
 
-    p.teach1Button->Click();
+    p.teach1Button->click();
     EXPECT_FALSE(shown("TeachPanel")) << "closed in the same frame";
     expectPlayStarted();
     run(3.0);
@@ -60,7 +60,7 @@ TEST_F(TeachPanelTest, InLevel2TheCrouchHintComesAfter2Point5SecondsAndACrouchTh
     ASSERT_TRUE(active(p.tapToPlayButton.get()));
     EXPECT_FALSE(active(p.teach1Button.get()));
 
-    p.tapToPlayButton->Click();
+    p.tapToPlayButton->click();
     expectPlayStarted();
     EXPECT_TRUE(shown("TeachPanel")) << "stays while the level starts";
     EXPECT_FALSE(active(p.tapToPlayButton.get()));
@@ -91,7 +91,7 @@ TEST_F(TeachPanelTest, ElsewhereTheTutorialChangesNoButtonButStillHidesTheJoysti
     frames(3);
     StartPanel* start = panel<StartPanel>("StartPanel");
     ASSERT_NE(start, nullptr);
-    start->StartButton->Click();
+    start->StartButton->click();
     frames(3);
     ASSERT_TRUE(shown("JoyStickPanel"));
     EXPECT_FALSE(shown("StartPanel"));
@@ -131,8 +131,8 @@ TEST_F(TeachPanelTest, AKeeperShowsTheLogoThenTheStartPanelWithoutLoadingAScene)
     load("Level4");
     frames(2);
     Entity* keeper = world.createEntity("LevelKeeper");
-    keeper->AddComponent<GameLevelSave>();
-    EXPECT_EQ(GameLevelSave::Instance.get(), keeper->GetComponent<GameLevelSave>());
+    keeper->addComponent<GameLevelSave>();
+    EXPECT_EQ(GameLevelSave::Instance.get(), keeper->getComponent<GameLevelSave>());
     frames(2);
     EXPECT_TRUE(shown("LogoPanel"));
     gm().GameType = E_GameType::Null;

@@ -85,7 +85,7 @@ Quat AnimationClip::sampleRotation(const Track& track, float t) const {
     float f;
     locate(track, t, i, f);
     if (i + 1 >= track.keys.size()) return track.keys[i].rotation;
-    return Quat::Slerp(track.keys[i].rotation, track.keys[i + 1].rotation, f);
+    return Quat::slerp(track.keys[i].rotation, track.keys[i + 1].rotation, f);
 }
 
 void AnimationClip::eventsBetween(double from, double to, std::vector<const Event*>& out) const {
@@ -195,7 +195,7 @@ std::shared_ptr<AnimationClip> AnimationClip::load(const std::filesystem::path& 
                 }
                 key.time = *time;
                 key.value = *value;
-                key.rotation = Quat::Euler(*value);
+                key.rotation = Quat::euler(*value);
                 if (auto e = AnimYaml::text(kn, "ease", ctx)) {
                     if (auto ease = easeFromName(*e))
                         key.ease = *ease;

@@ -93,34 +93,34 @@ int AnimationController::parameterFor(const std::string& name, const char* wante
     return index;
 }
 
-void AnimationController::SetBool(const std::string& name, bool value) {
+void AnimationController::setBool(const std::string& name, bool value) {
     if (int i = parameterFor(name, "bool"); i >= 0) values_[i].b = value;
 }
-void AnimationController::SetInteger(const std::string& name, int value) {
+void AnimationController::setInteger(const std::string& name, int value) {
     if (int i = parameterFor(name, "int"); i >= 0) values_[i].i = value;
 }
-void AnimationController::SetFloat(const std::string& name, float value) {
+void AnimationController::setFloat(const std::string& name, float value) {
     if (int i = parameterFor(name, "float"); i >= 0) values_[i].f = value;
 }
-void AnimationController::SetTrigger(const std::string& name) {
+void AnimationController::setTrigger(const std::string& name) {
     if (int i = parameterFor(name, "trigger"); i >= 0) values_[i].b = true;
 }
-void AnimationController::ResetTrigger(const std::string& name) {
+void AnimationController::resetTrigger(const std::string& name) {
     if (int i = parameterFor(name, "trigger"); i >= 0) values_[i].b = false;
 }
-bool AnimationController::GetBool(const std::string& name) const {
+bool AnimationController::getBool(const std::string& name) const {
     int i = parameterFor(name, "bool", true);
     return i >= 0 && values_[i].b;
 }
-int AnimationController::GetInteger(const std::string& name) const {
+int AnimationController::getInteger(const std::string& name) const {
     int i = parameterFor(name, "int");
     return i >= 0 ? values_[i].i : 0;
 }
-float AnimationController::GetFloat(const std::string& name) const {
+float AnimationController::getFloat(const std::string& name) const {
     int i = parameterFor(name, "float");
     return i >= 0 ? values_[i].f : 0;
 }
-bool AnimationController::HasParameter(const std::string& name) const {
+bool AnimationController::hasParameter(const std::string& name) const {
     return asset_ && asset_->findParameter(name) >= 0;
 }
 
@@ -132,34 +132,34 @@ const AnimationControllerAsset::State* AnimationController::stateOf(int layer,
     return &asset_->layers()[layer].states[p.state];
 }
 
-std::string AnimationController::GetCurrentClipName(int layer) const {
+std::string AnimationController::getCurrentClipName(int layer) const {
     if (layer < 0 || layer >= layerCount()) return {};
     const auto* s = stateOf(layer, layers_[layer].current);
     return s && s->clip ? s->clip->name() : std::string();
 }
 
-std::string AnimationController::GetCurrentStateName(int layer) const {
+std::string AnimationController::getCurrentStateName(int layer) const {
     if (layer < 0 || layer >= layerCount()) return {};
     const auto* s = stateOf(layer, layers_[layer].current);
     return s ? s->name : std::string();
 }
 
-std::string AnimationController::GetNextStateName(int layer) const {
-    if (!IsInTransition(layer)) return {};
+std::string AnimationController::getNextStateName(int layer) const {
+    if (!isInTransition(layer)) return {};
     const auto* s = stateOf(layer, layers_[layer].next);
     return s ? s->name : std::string();
 }
 
-float AnimationController::GetCurrentNormalizedTime(int layer) const {
+float AnimationController::getCurrentNormalizedTime(int layer) const {
     if (layer < 0 || layer >= layerCount()) return 0;
     return static_cast<float>(normalizedTime(layer, layers_[layer].current));
 }
 
-bool AnimationController::IsInTransition(int layer) const {
+bool AnimationController::isInTransition(int layer) const {
     return layer >= 0 && layer < layerCount() && layers_[layer].inTransition;
 }
 
-void AnimationController::Play(const std::string& stateName, int layer, float normalizedTime) {
+void AnimationController::play(const std::string& stateName, int layer, float normalizedTime) {
     if (!asset_) {
         warnOnce("state:" + stateName,
                  who() + " has no controller; cannot play \"" + stateName + "\"");
@@ -186,11 +186,11 @@ void AnimationController::Play(const std::string& stateName, int layer, float no
     run.current.time = std::max(0.0f, normalizedTime) * length;
 }
 
-float AnimationController::GetLayerWeight(int layer) const {
+float AnimationController::getLayerWeight(int layer) const {
     return layer >= 0 && layer < layerCount() ? layers_[layer].weight : 0;
 }
 
-void AnimationController::SetLayerWeight(int layer, float weight) {
+void AnimationController::setLayerWeight(int layer, float weight) {
     if (layer > 0 && layer < layerCount()) layers_[layer].weight = Mathf::Clamp01(weight);
 }
 
@@ -440,14 +440,14 @@ void AnimationController::pose() {
             const Pose& to = b ? target_[i] : under;
             Pose layerPose = from;
             if (blending) {
-                layerPose.vector = Vec3::Lerp(from.vector, to.vector, w);
-                layerPose.rotation = Quat::Slerp(from.rotation, to.rotation, w);
+                layerPose.vector = Vec3::lerp(from.vector, to.vector, w);
+                layerPose.rotation = Quat::slerp(from.rotation, to.rotation, w);
             }
             if (l == 0 || weight >= 1) {
                 pose_[i] = layerPose;
             } else {
-                pose_[i].vector = Vec3::Lerp(under.vector, layerPose.vector, weight);
-                pose_[i].rotation = Quat::Slerp(under.rotation, layerPose.rotation, weight);
+                pose_[i].vector = Vec3::lerp(under.vector, layerPose.vector, weight);
+                pose_[i].rotation = Quat::slerp(under.rotation, layerPose.rotation, weight);
             }
         }
     }

@@ -50,33 +50,33 @@ class AnimationController : public Component {
     // Multiplies every layer's playback rate (0 freezes the rig).
     float speed = 1;
 
-    void SetBool(const std::string& name, bool value);
-    void SetInteger(const std::string& name, int value);
-    void SetFloat(const std::string& name, float value);
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
+    void setBool(const std::string& name, bool value);
+    void setInteger(const std::string& name, int value);
+    void setFloat(const std::string& name, float value);
+    void setTrigger(const std::string& name);
+    void resetTrigger(const std::string& name);
     // GetBool also reads whether a trigger is set. Unknown names read false / 0.
-    bool GetBool(const std::string& name) const;
-    int GetInteger(const std::string& name) const;
-    float GetFloat(const std::string& name) const;
-    bool HasParameter(const std::string& name) const;
+    bool getBool(const std::string& name) const;
+    int getInteger(const std::string& name) const;
+    float getFloat(const std::string& name) const;
+    bool hasParameter(const std::string& name) const;
 
     int layerCount() const { return static_cast<int>(layers_.size()); }
     // The clip of the layer's current state; during a transition that is still the
     // source state's. Empty without a controller, for a bad layer or a clip-less state.
-    std::string GetCurrentClipName(int layer = 0) const;
-    std::string currentClip() const { return GetCurrentClipName(0); }
-    std::string GetCurrentStateName(int layer = 0) const;
+    std::string getCurrentClipName(int layer = 0) const;
+    std::string currentClip() const { return getCurrentClipName(0); }
+    std::string getCurrentStateName(int layer = 0) const;
     // The state being blended to, or empty when the layer is not in a transition.
-    std::string GetNextStateName(int layer = 0) const;
+    std::string getNextStateName(int layer = 0) const;
     // The current state's time in plays of its clip (1.5 = halfway through the second).
-    float GetCurrentNormalizedTime(int layer = 0) const;
-    bool IsInTransition(int layer = 0) const;
+    float getCurrentNormalizedTime(int layer = 0) const;
+    bool isInTransition(int layer = 0) const;
     // Jumps straight to a state (no blend), at a normalised time. Layer -1: the first
     // layer that has a state of that name.
-    void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
-    float GetLayerWeight(int layer) const;
-    void SetLayerWeight(int layer, float weight);
+    void play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
+    float getLayerWeight(int layer) const;
+    void setLayerWeight(int layer, float weight);
 
     // One step of the state machine, the pose and the events; the AnimationSystem
     // calls it for every live controller.

@@ -22,7 +22,7 @@ void AudioSource::setMute(bool mute) {
     if (AudioSystem* s = world().system<AudioSystem>()) s->volumeChanged(*this);
 }
 
-void AudioSource::Play() {
+void AudioSource::play() {
     if (!clip) {
         Log::warn("audio: Play on \"" + entity().path() + "\" without a clip");
         return;
@@ -35,17 +35,17 @@ void AudioSource::Play() {
     world().systemOrAdd<AudioSystem>().play(*this);
 }
 
-void AudioSource::Pause() {
+void AudioSource::pause() {
     if (!playing_ || paused_) return;
     if (AudioSystem* s = world().system<AudioSystem>()) s->setSourcePaused(*this, true);
 }
 
-void AudioSource::UnPause() {
+void AudioSource::unPause() {
     if (!playing_ || !paused_) return;
     if (AudioSystem* s = world().system<AudioSystem>()) s->setSourcePaused(*this, false);
 }
 
-void AudioSource::Stop() {
+void AudioSource::stop() {
     if (!playing_) return;
     if (AudioSystem* s = world().system<AudioSystem>()) s->stop(*this);
 }
@@ -59,15 +59,15 @@ float AudioSource::time() const {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && clip) Play();
+    if (playOnAwake && clip) play();
 }
 
 void AudioSource::OnDisable() {
-    Stop();
+    stop();
 }
 
 void AudioSource::OnDestroy() {
-    Stop();
+    stop();
 }
 
 }  // namespace engine
@@ -80,8 +80,8 @@ TIPTOE_TYPE_NAMED(engine::AudioSource, "AudioSource") {
         .property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
         .property("mute", &engine::AudioSource::mute, &engine::AudioSource::setMute)
         .readOnly("isPlaying", &engine::AudioSource::isPlaying)
-        .op("Play", &engine::AudioSource::Play)
-        .op("Pause", &engine::AudioSource::Pause)
-        .op("UnPause", &engine::AudioSource::UnPause)
-        .op("Stop", &engine::AudioSource::Stop);
+        .op("Play", &engine::AudioSource::play)
+        .op("Pause", &engine::AudioSource::pause)
+        .op("UnPause", &engine::AudioSource::unPause)
+        .op("Stop", &engine::AudioSource::stop);
 }

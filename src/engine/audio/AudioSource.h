@@ -25,10 +25,10 @@ class AudioSource : public Component {
     bool mute() const { return mute_; }
     void setMute(bool mute);
 
-    void Play();
-    void Pause();
-    void UnPause();
-    void Stop();
+    void play();
+    void pause();
+    void unPause();
+    void stop();
 
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return playing_ && paused_; }

@@ -11,19 +11,19 @@ Behaviour::~Behaviour() {
     if (World::hasCurrent()) world().stopRoutines(*this);
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) {
+RoutineHandle Behaviour::startRoutine(Routine routine) {
     return world().startRoutine(*this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(const RoutineHandle& handle) {
+void Behaviour::stopRoutine(const RoutineHandle& handle) {
     if (handle.state()) handle.state()->stop();
 }
 
-void Behaviour::StopAllRoutines() {
+void Behaviour::stopAllRoutines() {
     world().stopRoutines(*this);
 }
 
-bool Behaviour::Invoke(const std::string& operation, float seconds) {
+bool Behaviour::invoke(const std::string& operation, float seconds) {
     const TypeRecord* record = typeRecord();
     const TypeRecord::Operation* op = record ? record->findOperation(operation) : nullptr;
     if (!op) {

@@ -27,12 +27,12 @@ class Behaviour : public Component {
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
 
-    RoutineHandle StartRoutine(Routine routine);
-    void StopRoutine(const RoutineHandle& handle);
-    void StopAllRoutines();
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    void stopAllRoutines();
     // Schedules one of this class's registered operations after `seconds` of game
     // time. Returns false (and logs an error) when the class has no such operation.
-    bool Invoke(const std::string& operation, float seconds);
+    bool invoke(const std::string& operation, float seconds);
 
     bool started() const { return started_; }
 
@@ -41,7 +41,7 @@ class Behaviour : public Component {
     static constexpr unsigned char kWantsUpdate = 1, kWantsFixed = 2, kWantsLate = 4;
     bool started_ = false;
     unsigned char wants_ = kWantsUpdate | kWantsFixed | kWantsLate;
-    void onHierarchyDeactivated() override { StopAllRoutines(); }
+    void onHierarchyDeactivated() override { stopAllRoutines(); }
 };
 
 }  // namespace engine

@@ -37,7 +37,7 @@ class Component : public Object {
     virtual void OnDestroy() {}
 
     template <typename T>
-    T* GetComponent() const;
+    T* getComponent() const;
 
     // True for behaviours: lets per-step loops (trigger reports) pick them out without a
     // dynamic_cast per component.

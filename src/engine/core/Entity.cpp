@@ -28,7 +28,7 @@ std::string Entity::path() const {
     return p;
 }
 
-void Entity::SetActive(bool value) {
+void Entity::setActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
     refreshActiveInHierarchy();

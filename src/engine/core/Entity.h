@@ -35,11 +35,11 @@ class Entity : public Object {
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool value);
+    void setActive(bool value);
     bool destroyRequested() const { return destroyRequested_; }
 
     template <typename T, typename... Args>
-    T* AddComponent(Args&&... args) {
+    T* addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         attach(std::move(owned));
@@ -49,14 +49,14 @@ class Entity : public Object {
     Component* attach(std::unique_ptr<Component> component);
 
     template <typename T>
-    T* GetComponent() const {
+    T* getComponent() const {
         for (auto& c : components_)
             if (!c->destroyRequested_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
@@ -64,23 +64,23 @@ class Entity : public Object {
     }
     // Depth-first, this entity first; inactive entities only when asked.
     template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+        if (auto* t = getComponent<T>()) return t;
         for (Transform* c : transform_.children())
-            if (auto* t = c->entity().GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = c->entity().getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         collectInChildren(out, includeInactive);
         return out;
     }
     template <typename T>
-    T* GetComponentInParent() const {
+    T* getComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
-            if (auto* c = t->entity().GetComponent<T>()) return c;
+            if (auto* c = t->entity().getComponent<T>()) return c;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -91,7 +91,7 @@ class Entity : public Object {
     template <typename T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto* t : getComponents<T>()) out.push_back(t);
         for (Transform* c : transform_.children())
             c->entity().collectInChildren(out, includeInactive);
     }
@@ -112,8 +112,8 @@ class Entity : public Object {
 };
 
 template <typename T>
-T* Component::GetComponent() const {
-    return entity_->GetComponent<T>();
+T* Component::getComponent() const {
+    return entity_->getComponent<T>();
 }
 
 }  // namespace engine

@@ -39,9 +39,9 @@ class Input {
 
     // The input of the running world.
     static Input& current();
-    static bool GetKey(KeyCode k) { return current().key(k); }
-    static bool GetKeyDown(KeyCode k) { return current().keyDown(k); }
-    static bool GetKeyUp(KeyCode k) { return current().keyUp(k); }
+    static bool getKey(KeyCode k) { return current().key(k); }
+    static bool getKeyDown(KeyCode k) { return current().keyDown(k); }
+    static bool getKeyUp(KeyCode k) { return current().keyUp(k); }
 
   private:
     static size_t idx(KeyCode k) { return static_cast<size_t>(k); }

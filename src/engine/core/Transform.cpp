@@ -18,7 +18,7 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    return Vec3::Scale(parent_->lossyScale(), localScale_);
+    return Vec3::scale(parent_->lossyScale(), localScale_);
 }
 
 void Transform::setPosition(Vec3 p) {
@@ -27,21 +27,21 @@ void Transform::setPosition(Vec3 p) {
 
 void Transform::setRotation(Quat q) {
     localRotation_ =
-        parent_ ? (Quat::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+        parent_ ? (Quat::inverse(parent_->rotation()) * q).normalized() : q.normalized();
 }
 
 void Transform::lookAt(Vec3 worldPoint, Vec3 upDir) {
     Vec3 dir = worldPoint - position();
-    if (dir.sqrMagnitude() > Mathf::Epsilon) setRotation(Quat::LookRotation(dir, upDir));
+    if (dir.sqrMagnitude() > Mathf::Epsilon) setRotation(Quat::lookRotation(dir, upDir));
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    return position() + rotation() * Vec3::Scale(lossyScale(), local);
+    return position() + rotation() * Vec3::scale(lossyScale(), local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     Vec3 s = lossyScale();
-    Vec3 v = Quat::Inverse(rotation()) * (world - position());
+    Vec3 v = Quat::inverse(rotation()) * (world - position());
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {safeDiv(v.x, s.x), safeDiv(v.y, s.y), safeDiv(v.z, s.z)};
 }

@@ -27,7 +27,7 @@ class Transform {
     void setLocalPosition(Vec3 p) { localPosition_ = p; }
     void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
     void setLocalScale(Vec3 s) { localScale_ = s; }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -35,7 +35,7 @@ class Transform {
     Vec3 lossyScale() const;
     void setPosition(Vec3 p);
     void setRotation(Quat q);
-    void setEulerAngles(Vec3 e) { setRotation(Quat::Euler(e)); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
@@ -43,13 +43,13 @@ class Transform {
     void lookAt(Vec3 worldPoint, Vec3 up = Vec3::up());
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
     void rotate(Vec3 localEulerDelta) {
-        localRotation_ = (localRotation_ * Quat::Euler(localEulerDelta)).normalized();
+        localRotation_ = (localRotation_ * Quat::euler(localEulerDelta)).normalized();
     }
 
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
-    Vec3 inverseTransformDirection(Vec3 world) const { return Quat::Inverse(rotation()) * world; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return Quat::inverse(rotation()) * world; }
 
     Transform* parent() const { return parent_; }
     // Keeps the world pose when worldPositionStays is true.

@@ -21,7 +21,7 @@ void SpecBuilder::applyHeader(const EntitySpec& spec, Entity& e) {
     if (spec.position) e.transform().setLocalPosition(*spec.position);
     if (spec.rotation) e.transform().setLocalRotation(*spec.rotation);
     if (spec.scale) e.transform().setLocalScale(*spec.scale);
-    if (spec.active) e.SetActive(*spec.active);
+    if (spec.active) e.setActive(*spec.active);
 }
 
 Component* SpecBuilder::componentFor(Entity& e, const TypeRecord& record) {

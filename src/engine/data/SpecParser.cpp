@@ -172,7 +172,7 @@ bool SpecParser::parseTransform(const YAML::Node& node, EntitySpec& spec) {
     vec("scale", spec.scale);
     std::optional<Vec3> euler;
     vec("euler", euler);
-    if (euler) spec.rotation = Quat::Euler(*euler);
+    if (euler) spec.rotation = Quat::euler(*euler);
     return ok;
 }
 

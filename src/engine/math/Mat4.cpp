@@ -69,7 +69,7 @@ Mat4 Mat4::orthographic(float l, float rt, float b, float t, float n, float f) {
 }
 
 Mat4 Mat4::view(Vec3 position, Quat rotation) {
-    Quat inv = Quat::Inverse(rotation.normalized());
+    Quat inv = Quat::inverse(rotation.normalized());
     return Mat4::rotation(inv) * translation(-position);
 }
 

@@ -16,7 +16,7 @@ inline float Clamp(float v, float lo, float hi) {
 inline float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
-inline float Lerp(float a, float b, float t) {
+inline float lerp(float a, float b, float t) {
     return a + (b - a) * Clamp01(t);
 }
 inline float LerpUnclamped(float a, float b, float t) {

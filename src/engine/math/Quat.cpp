@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Quat Quat::AngleAxis(float degrees, Vec3 axis) {
+Quat Quat::angleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.normalized();
     if (n.sqrMagnitude() == 0) return identity();
     float half = degrees * Mathf::Deg2Rad * 0.5f;
@@ -12,9 +12,9 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-Quat Quat::Euler(Vec3 d) {
-    return AngleAxis(d.y, Vec3::up()) * AngleAxis(d.x, Vec3::right()) *
-           AngleAxis(d.z, Vec3::forward());
+Quat Quat::euler(Vec3 d) {
+    return angleAxis(d.y, Vec3::up()) * angleAxis(d.x, Vec3::right()) *
+           angleAxis(d.z, Vec3::forward());
 }
 
 Quat Quat::normalized() const {
@@ -43,7 +43,7 @@ static Quat fromBasis(Vec3 r, Vec3 u, Vec3 f) {
     return q.normalized();
 }
 
-Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.normalized();
     if (f.sqrMagnitude() == 0) return identity();
     Vec3 r = Vec3::Cross(up, f).normalized();
@@ -55,35 +55,35 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     return fromBasis(r, u, f);
 }
 
-Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
+Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
     Vec3 a = from.normalized(), b = to.normalized();
-    float d = Vec3::Dot(a, b);
+    float d = Vec3::dot(a, b);
     if (d > 0.999999f) return identity();
     if (d < -0.999999f) {
         Vec3 axis = Vec3::Cross(Vec3::right(), a);
         if (axis.sqrMagnitude() < 1e-6f) axis = Vec3::Cross(Vec3::up(), a);
-        return AngleAxis(180, axis);
+        return angleAxis(180, axis);
     }
     Vec3 c = Vec3::Cross(a, b);
     return Quat{c.x, c.y, c.z, 1 + d}.normalized();
 }
 
-Quat Quat::Lerp(Quat a, Quat b, float t) {
+Quat Quat::lerp(Quat a, Quat b, float t) {
     t = Mathf::Clamp01(t);
-    if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    if (dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                 a.w + (b.w - a.w) * t}
         .normalized();
 }
 
-Quat Quat::Slerp(Quat a, Quat b, float t) {
+Quat Quat::slerp(Quat a, Quat b, float t) {
     t = Mathf::Clamp01(t);
-    float d = Dot(a, b);
+    float d = dot(a, b);
     if (d < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
         d = -d;
     }
-    if (d > 0.9995f) return Lerp(a, b, t);
+    if (d > 0.9995f) return lerp(a, b, t);
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
@@ -91,15 +91,15 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
         .normalized();
 }
 
-float Quat::Angle(Quat a, Quat b) {
-    float d = std::fabs(Dot(a.normalized(), b.normalized()));
+float Quat::angle(Quat a, Quat b) {
+    float d = std::fabs(dot(a.normalized(), b.normalized()));
     return 2.0f * std::acos(std::fmin(d, 1.0f)) * Mathf::Rad2Deg;
 }
 
-Quat Quat::RotateTowards(Quat from, Quat to, float maxDegrees) {
-    float angle = Angle(from, to);
-    if (angle <= maxDegrees || angle < 1e-4f) return to;
-    return Slerp(from, to, maxDegrees / angle);
+Quat Quat::rotateTowards(Quat from, Quat to, float maxDegrees) {
+    float between = angle(from, to);
+    if (between <= maxDegrees || between < 1e-4f) return to;
+    return slerp(from, to, maxDegrees / between);
 }
 
 static float wrap360(float deg) {
@@ -110,7 +110,7 @@ static float wrap360(float deg) {
 }
 
 Vec3 Quat::eulerAngles() const {
-    // Inverse of Euler(): q = Ry * Rx * Rz.
+    // Inverse of euler(): q = Ry * Rx * Rz.
     Quat q = normalized();
     float sinX = 2.0f * (q.w * q.x - q.y * q.z);
     float ex, ey, ez;

@@ -12,20 +12,20 @@ struct Quat {
     constexpr bool operator==(const Quat&) const = default;
 
     static constexpr Quat identity() { return {0, 0, 0, 1}; }
-    static Quat AngleAxis(float degrees, Vec3 axis);
-    static Quat Euler(Vec3 degrees);
-    static Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
+    static Quat angleAxis(float degrees, Vec3 axis);
+    static Quat euler(Vec3 degrees);
+    static Quat euler(float x, float y, float z) { return euler(Vec3{x, y, z}); }
     // Rotation whose +z looks along `forward` and whose +y is as close to `up` as it can be.
-    static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::up());
-    static Quat FromToRotation(Vec3 from, Vec3 to);
+    static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
+    static Quat fromToRotation(Vec3 from, Vec3 to);
     // Normalised linear blend (factor clamped 0..1), taking the short way round.
-    static Quat Lerp(Quat a, Quat b, float t);
+    static Quat lerp(Quat a, Quat b, float t);
     // Spherical blend (factor clamped 0..1).
-    static Quat Slerp(Quat a, Quat b, float t);
-    static Quat RotateTowards(Quat from, Quat to, float maxDegrees);
-    static float Angle(Quat a, Quat b);
-    static float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-    static Quat Inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+    static Quat slerp(Quat a, Quat b, float t);
+    static Quat rotateTowards(Quat from, Quat to, float maxDegrees);
+    static float angle(Quat a, Quat b);
+    static float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static Quat inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
 
     Quat normalized() const;
     // Euler angles in degrees, each in [0, 360).

@@ -9,16 +9,16 @@ class Random {
   public:
     static void seed(std::uint32_t s) { engine().seed(s); }
     // Float in [min, max].
-    static float Range(float min, float max) {
+    static float range(float min, float max) {
         if (max <= min) return min;
         return std::uniform_real_distribution<float>(min, max)(engine());
     }
     // Integer in [min, max) — max exclusive, as level scripts expect of integer ranges.
-    static int Range(int min, int max) {
+    static int range(int min, int max) {
         if (max <= min) return min;
         return std::uniform_int_distribution<int>(min, max - 1)(engine());
     }
-    static float value() { return Range(0.0f, 1.0f); }
+    static float value() { return range(0.0f, 1.0f); }
 
   private:
     static std::mt19937& engine() {

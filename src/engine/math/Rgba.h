@@ -15,7 +15,7 @@ struct Rgba {
     static constexpr Rgba black() { return {0, 0, 0, 1}; }
     static constexpr Rgba clear() { return {0, 0, 0, 0}; }
     constexpr Rgba withAlpha(float alpha) const { return {r, g, b, alpha}; }
-    static Rgba Lerp(Rgba x, Rgba y, float t) {
+    static Rgba lerp(Rgba x, Rgba y, float t) {
         t = Mathf::Clamp01(t);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
                 x.a + (y.a - x.a) * t};

@@ -29,9 +29,9 @@ struct Vec2 {
         return m > Mathf::Epsilon ? *this / m : Vec2{};
     }
 
-    static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-    static float Distance(Vec2 a, Vec2 b) { return (a - b).magnitude(); }
-    static Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+    static constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+    static float distance(Vec2 a, Vec2 b) { return (a - b).magnitude(); }
+    static Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
     static Vec2 ClampMagnitude(Vec2 v, float maxLength) {
         float m = v.magnitude();
         return m > maxLength && m > 0 ? v * (maxLength / m) : v;

@@ -38,13 +38,13 @@ struct Vec3 {
         return m > Mathf::Epsilon ? *this / m : Vec3{};
     }
 
-    static constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vec3 Cross(Vec3 a, Vec3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-    static float Distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
-    static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+    static constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
+    static Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
     static constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
     static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
         Vec3 d = target - current;
@@ -53,10 +53,10 @@ struct Vec3 {
         return current + d * (maxDelta / m);
     }
     // Unsigned angle in degrees; 0 when either vector is zero.
-    static float Angle(Vec3 a, Vec3 b) {
+    static float angle(Vec3 a, Vec3 b) {
         float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
         if (denom < Mathf::Epsilon) return 0;
-        return std::acos(Mathf::Clamp(Dot(a, b) / denom, -1, 1)) * Mathf::Rad2Deg;
+        return std::acos(Mathf::Clamp(dot(a, b) / denom, -1, 1)) * Mathf::Rad2Deg;
     }
     static Vec3 ClampMagnitude(Vec3 v, float maxLength) {
         float m = v.magnitude();
@@ -65,7 +65,7 @@ struct Vec3 {
     static Vec3 ProjectOnPlane(Vec3 v, Vec3 normal) {
         float n2 = normal.sqrMagnitude();
         if (n2 < Mathf::Epsilon) return v;
-        return v - normal * (Dot(v, normal) / n2);
+        return v - normal * (dot(v, normal) / n2);
     }
 };
 

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-bool NavAgent::SetDestination(Vec3 target) {
+bool NavAgent::setDestination(Vec3 target) {
     if (slot_ < 0) {
         if (!warnedOffMesh_)
             Log::warn("navigation: agent \"" + entity().path() + "\" is not on a navigation mesh" +
@@ -47,7 +47,7 @@ bool NavAgent::isOnOffMeshLink() const {
     return NavSystem::of(world()).crowd_->getAgent(slot_)->state == DT_CROWDAGENT_STATE_OFFMESH;
 }
 
-bool NavAgent::Warp(Vec3 position) {
+bool NavAgent::warp(Vec3 position) {
     if (!isActiveAndEnabled()) return false;
     NavSystem& nav = NavSystem::of(world());
     nav.unplace(*this);
@@ -58,7 +58,7 @@ bool NavAgent::Warp(Vec3 position) {
     return true;
 }
 
-void NavAgent::ResetPath() {
+void NavAgent::resetPath() {
     if (slot_ >= 0) NavSystem::of(world()).resetPath(*this);
 }
 

@@ -34,7 +34,7 @@ class NavAgent : public Component {
 
     // Finds a path from here to the mesh point nearest `target`. False (with a
     // log line) when the agent is not on a mesh or `target` is far from it.
-    bool SetDestination(Vec3 target);
+    bool setDestination(Vec3 target);
     Vec3 destination() const;
     bool hasPath() const;
     // Length of the rest of the path; 0 without a path.
@@ -45,14 +45,14 @@ class NavAgent : public Component {
     bool isOnNavMesh() const { return slot_ >= 0; }
     // Moves the agent (and its entity) to the mesh point nearest `position`,
     // dropping its path. False when no mesh point is near.
-    bool Warp(Vec3 position);
-    void ResetPath();
+    bool warp(Vec3 position);
+    void resetPath();
 
     void OnEnable() override;
     void OnDisable() override;
 
     // Accessor pair for the data record.
-    void setDestinationValue(Vec3 target) { SetDestination(target); }
+    void setDestinationValue(Vec3 target) { setDestination(target); }
 
   private:
     friend class NavSystem;

@@ -133,7 +133,7 @@ void boxTriangles(const NavMesh::Box& b, std::vector<float>& verts, std::vector<
             Vec3 n = Vec3::Cross(c[j] - c[i], c[k] - c[i]);
             Vec3 out = (c[i] + c[j] + c[k]) * (1.0f / 3.0f) - b.center;
             if (flat) out = b.rotation * Vec3::up();
-            if (Vec3::Dot(n, out) < 0) std::swap(j, k);
+            if (Vec3::dot(n, out) < 0) std::swap(j, k);
             tris.insert(tris.end(), {base + i, base + j, base + k});
         }
     }
@@ -182,7 +182,7 @@ struct NavMesh::TileJob {
 };
 
 NavMesh::Box NavMesh::boxOf(const Transform& t, Vec3 center, Vec3 size) {
-    Vec3 s = Vec3::Scale(size, t.lossyScale());
+    Vec3 s = Vec3::scale(size, t.lossyScale());
     return {t.transformPoint(center), Vec3{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)} * 0.5f,
             t.rotation()};
 }

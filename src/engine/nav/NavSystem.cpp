@@ -49,7 +49,7 @@ dtQueryFilter filterForMask(int areaMask) {
 bool boxMoved(const NavMesh::Box& a, const NavMesh::Box& b, float tolerance) {
     return (a.center - b.center).magnitude() > tolerance ||
            (a.halfExtents - b.halfExtents).magnitude() > tolerance ||
-           Quat::Angle(a.rotation, b.rotation) > 1.0f;
+           Quat::angle(a.rotation, b.rotation) > 1.0f;
 }
 
 bool parseNumber(const std::string& s, float& out) {
@@ -193,7 +193,7 @@ std::vector<Vec3> NavSystem::pathCorners(Vec3 from, Vec3 to, int areaMask) const
 std::optional<Vec3> NavSystem::samplePosition(Vec3 p, float maxDistance, int areaMask) const {
     if (!hasMesh_ || maxDistance <= 0) return std::nullopt;
     auto found = mesh_.nearest(p, {maxDistance, maxDistance, maxDistance}, filterForMask(areaMask));
-    if (!found || Vec3::Distance(*found, p) > maxDistance) return std::nullopt;
+    if (!found || Vec3::distance(*found, p) > maxDistance) return std::nullopt;
     return found;
 }
 
@@ -226,7 +226,7 @@ void NavSystem::syncObstacles() {
 }
 
 void NavSystem::addLink(NavLink& l) {
-    if (Vec3::Distance(l.worldStart(), l.worldEnd()) < 1e-4f)
+    if (Vec3::distance(l.worldStart(), l.worldEnd()) < 1e-4f)
         Log::error("navigation link on \"" + l.entity().path() +
                    "\" has no start and end points apart; it is left out");
     links_.push_back(&l);
@@ -244,7 +244,7 @@ std::vector<NavMesh::Link> NavSystem::currentLinks() const {
         NavMesh::Link link{l->worldStart(), l->worldEnd(),
                            l->radius,       l->bidirectional,
                            l->area,         static_cast<unsigned int>(out.size() + 1)};
-        if (Vec3::Distance(link.start, link.end) < 1e-4f) continue;  // reported when enabled
+        if (Vec3::distance(link.start, link.end) < 1e-4f) continue;  // reported when enabled
         if (link.area < 0 || link.area >= NavArea::Count) link.area = NavArea::Link;
         out.push_back(link);
     }
@@ -422,23 +422,23 @@ float NavSystem::remaining(const NavAgent& a, int maxCorners) const {
     const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
     Vec3 pos = vec(ag->npos), target = vec(ag->targetPos);
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->corridor.getPathCount() == 0)
-        return Vec3::Distance(pos, target);
+        return Vec3::distance(pos, target);
     std::vector<float> pts(static_cast<size_t>(maxCorners) * 3);
     std::vector<unsigned char> flags(static_cast<size_t>(maxCorners));
     int count = 0;
     mesh_.query()->findStraightPath(&pos.x, ag->corridor.getTarget(), ag->corridor.getPath(),
                                     ag->corridor.getPathCount(), pts.data(), flags.data(), nullptr,
                                     &count, maxCorners);
-    if (count == 0) return Vec3::Distance(pos, target);
+    if (count == 0) return Vec3::distance(pos, target);
     float total = 0;
     Vec3 prev = pos;
     for (int i = 0; i < count; ++i) {
         Vec3 c = vec(&pts[static_cast<size_t>(i) * 3]);
-        total += Vec3::Distance(prev, c);
+        total += Vec3::distance(prev, c);
         prev = c;
     }
     if (!(flags[static_cast<size_t>(count - 1)] & DT_STRAIGHTPATH_END))
-        total += Vec3::Distance(prev, vec(ag->corridor.getTarget()));
+        total += Vec3::distance(prev, vec(ag->corridor.getTarget()));
     return total;
 }
 
@@ -491,7 +491,7 @@ void NavSystem::afterCrowdStep(NavAgent& a, float dt) {
     v.y = 0;
     if (v.sqrMagnitude() < 1e-4f) return;
     t.setRotation(
-        Quat::RotateTowards(t.rotation(), Quat::LookRotation(v.normalized()), a.angularSpeed * dt));
+        Quat::rotateTowards(t.rotation(), Quat::lookRotation(v.normalized()), a.angularSpeed * dt));
 }
 
 void NavSystem::onSceneUnloading(Scene&) {

@@ -13,7 +13,7 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return entity().GetComponentInParent<Rigidbody>();
+    return entity().getComponentInParent<Rigidbody>();
 }
 
 void Collider::OnEnable() {

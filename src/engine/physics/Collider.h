@@ -9,7 +9,7 @@
 // reports and queries are described in PhysicsSystem.h and Physics.h.
 //
 // Field changes (size, radius, center, isTrigger, the entity's layer and transform) reach
-// the physics world at the next physics step, or at Physics::SyncTransforms().
+// the physics world at the next physics step, or at Physics::syncTransforms().
 #include <cstdint>
 
 #include "engine/core/Component.h"

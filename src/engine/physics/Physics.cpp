@@ -13,60 +13,60 @@ PhysicsSystem& systemOf(World& world) {
 }
 }  // namespace
 
-bool Physics::Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
+bool Physics::raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
                       uint32_t layerMask, RaycastHit& hit, bool queryTriggers) {
     hit = RaycastHit{};
     return systemOf(world).raycast(origin, direction, maxDistance, &hit, layerMask, queryTriggers);
 }
 
-bool Physics::Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
+bool Physics::raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
                       uint32_t layerMask, bool queryTriggers) {
     return systemOf(world).raycast(origin, direction, maxDistance, nullptr, layerMask,
                                    queryTriggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(World& world, Vec3 origin, Vec3 direction,
+std::vector<RaycastHit> Physics::raycastAll(World& world, Vec3 origin, Vec3 direction,
                                             float maxDistance, uint32_t layerMask,
                                             bool queryTriggers) {
     return systemOf(world).raycastAll(origin, direction, maxDistance, layerMask, queryTriggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(World& world, Vec3 center, float radius,
+std::vector<Collider*> Physics::overlapSphere(World& world, Vec3 center, float radius,
                                               uint32_t layerMask, bool queryTriggers) {
     return systemOf(world).overlapSphere(center, radius, layerMask, queryTriggers);
 }
 
-void Physics::SyncTransforms(World& world) {
+void Physics::syncTransforms(World& world) {
     systemOf(world).syncTransforms();
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                       RaycastHit& hit, bool queryTriggers) {
     hit = RaycastHit{};
     return World::hasCurrent() &&
-           Raycast(World::current(), origin, direction, maxDistance, layerMask, hit, queryTriggers);
+           raycast(World::current(), origin, direction, maxDistance, layerMask, hit, queryTriggers);
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                       bool queryTriggers) {
     return World::hasCurrent() &&
-           Raycast(World::current(), origin, direction, maxDistance, layerMask, queryTriggers);
+           raycast(World::current(), origin, direction, maxDistance, layerMask, queryTriggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                             uint32_t layerMask, bool queryTriggers) {
     if (!World::hasCurrent()) return {};
-    return RaycastAll(World::current(), origin, direction, maxDistance, layerMask, queryTriggers);
+    return raycastAll(World::current(), origin, direction, maxDistance, layerMask, queryTriggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                               bool queryTriggers) {
     if (!World::hasCurrent()) return {};
-    return OverlapSphere(World::current(), center, radius, layerMask, queryTriggers);
+    return overlapSphere(World::current(), center, radius, layerMask, queryTriggers);
 }
 
-void Physics::SyncTransforms() {
-    if (World::hasCurrent()) SyncTransforms(World::current());
+void Physics::syncTransforms() {
+    if (World::hasCurrent()) syncTransforms(World::current());
 }
 
 uint32_t Physics::GetMask(std::initializer_list<const char*> layerNames) {

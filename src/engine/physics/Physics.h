@@ -34,36 +34,36 @@ class Physics {
     static constexpr uint32_t AllLayers = ~0u;
     static constexpr float OverlapTolerance = 1e-4f;
 
-    static bool Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
+    static bool raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
                         uint32_t layerMask, RaycastHit& hit, bool queryTriggers = true);
-    static bool Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance = INFINITY,
+    static bool raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance = INFINITY,
                         uint32_t layerMask = AllLayers, bool queryTriggers = true);
     // Every volume the ray enters within maxDistance, nearest first (equal distances in
     // registration order).
-    static std::vector<RaycastHit> RaycastAll(World& world, Vec3 origin, Vec3 direction,
+    static std::vector<RaycastHit> raycastAll(World& world, Vec3 origin, Vec3 direction,
                                               float maxDistance = INFINITY,
                                               uint32_t layerMask = AllLayers,
                                               bool queryTriggers = true);
-    static std::vector<Collider*> OverlapSphere(World& world, Vec3 center, float radius,
+    static std::vector<Collider*> overlapSphere(World& world, Vec3 center, float radius,
                                                 uint32_t layerMask = AllLayers,
                                                 bool queryTriggers = true);
     // Brings every volume in line with its entity's transform now, for queries made after
     // moving things within a frame.
-    static void SyncTransforms(World& world);
+    static void syncTransforms(World& world);
 
     // The same against the current world (nothing found when there is none).
-    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                         RaycastHit& hit, bool queryTriggers = true);
-    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = INFINITY,
+    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = INFINITY,
                         uint32_t layerMask = AllLayers, bool queryTriggers = true);
-    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
+    static std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
                                               float maxDistance = INFINITY,
                                               uint32_t layerMask = AllLayers,
                                               bool queryTriggers = true);
-    static std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
+    static std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                                 uint32_t layerMask = AllLayers,
                                                 bool queryTriggers = true);
-    static void SyncTransforms();
+    static void syncTransforms();
 
     // A mask of the named layers (project settings); unknown names are logged and left out.
     static uint32_t GetMask(std::initializer_list<const char*> layerNames);

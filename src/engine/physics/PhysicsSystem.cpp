@@ -58,9 +58,9 @@ void worldPose(const Transform& t, Vec3& pos, Quat& rot, Vec3& scale, uint64_t& 
     scale = root->localScale();
     for (int i = n - 2; i >= 0; --i) {
         const Transform* c = chain[i];
-        pos = pos + rot * Vec3::Scale(scale, c->localPosition());
+        pos = pos + rot * Vec3::scale(scale, c->localPosition());
         rot = rot * c->localRotation();
-        scale = Vec3::Scale(scale, c->localScale());
+        scale = Vec3::scale(scale, c->localScale());
     }
 }
 

@@ -20,10 +20,10 @@ Vec3 Rigidbody::position() const {
 Quat Rigidbody::rotation() const {
     return transform().rotation();
 }
-void Rigidbody::MovePosition(Vec3 p) {
+void Rigidbody::movePosition(Vec3 p) {
     pendingPosition_ = p;
 }
-void Rigidbody::MoveRotation(Quat q) {
+void Rigidbody::moveRotation(Quat q) {
     pendingRotation_ = q.normalized();
 }
 

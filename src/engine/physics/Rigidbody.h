@@ -57,8 +57,8 @@ class Rigidbody : public Component {
 
     Vec3 position() const;
     Quat rotation() const;
-    void MovePosition(Vec3 position);
-    void MoveRotation(Quat rotation);
+    void movePosition(Vec3 position);
+    void moveRotation(Quat rotation);
 
     void Awake() override;
     void OnEnable() override;

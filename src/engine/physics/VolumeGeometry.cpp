@@ -10,8 +10,8 @@ namespace {
 // Entry distance of a ray into a sphere, or false (also when the ray starts inside).
 bool raySphere(Vec3 o, Vec3 d, Vec3 c, float r, float& t) {
     Vec3 oc = o - c;
-    float b = Vec3::Dot(oc, d);
-    float cc = Vec3::Dot(oc, oc) - r * r;
+    float b = Vec3::dot(oc, d);
+    float cc = Vec3::dot(oc, oc) - r * r;
     if (cc < 0) return false;  // starts inside
     if (b > 0) return false;   // moving away
     float disc = b * b - cc;
@@ -24,7 +24,7 @@ bool raySphere(Vec3 o, Vec3 d, Vec3 c, float r, float& t) {
 float sqrDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
     Vec3 ab = b - a;
     float len2 = ab.sqrMagnitude();
-    float s = len2 > 0 ? std::clamp(Vec3::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    float s = len2 > 0 ? std::clamp(Vec3::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     return (p - (a + ab * s)).sqrMagnitude();
 }
 
@@ -32,17 +32,17 @@ float sqrDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
 // clamping one, solving for the other, then clamping that one and solving back.
 float sqrDistanceBetweenSegments(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1) {
     const Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
-    const float a = Vec3::Dot(d1, d1), e = Vec3::Dot(d2, d2), f = Vec3::Dot(d2, r);
+    const float a = Vec3::dot(d1, d1), e = Vec3::dot(d2, d2), f = Vec3::dot(d2, r);
     float s = 0, t = 0;
     if (a <= 1e-12f && e <= 1e-12f) return r.sqrMagnitude();
     if (a <= 1e-12f) {
         t = std::clamp(f / e, 0.0f, 1.0f);
     } else {
-        const float c = Vec3::Dot(d1, r);
+        const float c = Vec3::dot(d1, r);
         if (e <= 1e-12f) {
             s = std::clamp(-c / a, 0.0f, 1.0f);
         } else {
-            const float b = Vec3::Dot(d1, d2), denom = a * e - b * b;
+            const float b = Vec3::dot(d1, d2), denom = a * e - b * b;
             s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
             t = (b * s + f) / e;
             if (t < 0) {
@@ -86,13 +86,13 @@ VolumeGeometry VolumeGeometry::make(const ColliderShapeDesc& desc, Vec3 position
     g.axes[0] = q * Vec3{1, 0, 0};
     g.axes[1] = q * Vec3{0, 1, 0};
     g.axes[2] = q * Vec3{0, 0, 1};
-    g.center = position + q * Vec3::Scale(scale, desc.center);
+    g.center = position + q * Vec3::scale(scale, desc.center);
     Vec3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     Vec3 ext{};  // half extent of the bounds along each world axis
     switch (desc.shape) {
         case ColliderShape::Box: {
             Vec3 size{std::fabs(desc.size.x), std::fabs(desc.size.y), std::fabs(desc.size.z)};
-            g.halfExtents = Vec3::Scale(size, s) * 0.5f;
+            g.halfExtents = Vec3::scale(size, s) * 0.5f;
             for (int w = 0; w < 3; ++w)
                 ext[w] = std::fabs(g.axes[0][w]) * g.halfExtents.x +
                          std::fabs(g.axes[1][w]) * g.halfExtents.y +
@@ -140,11 +140,11 @@ bool VolumeGeometry::rayRound(Vec3 origin, Vec3 dir, float maxDistance, float& d
             Vec3 ax = axes[axis];
             // Side: the ray against the infinite cylinder, kept where it lies between the caps.
             Vec3 oa = origin - a;
-            float dAx = Vec3::Dot(dir, ax), oAx = Vec3::Dot(oa, ax);
+            float dAx = Vec3::dot(dir, ax), oAx = Vec3::dot(oa, ax);
             Vec3 dPerp = dir - ax * dAx, oPerp = oa - ax * oAx;
             float qa = dPerp.sqrMagnitude();
             if (qa > 1e-12f) {
-                float qb = Vec3::Dot(oPerp, dPerp);
+                float qb = Vec3::dot(oPerp, dPerp);
                 float qc = oPerp.sqrMagnitude() - radius * radius;
                 float disc = qb * qb - qa * qc;
                 if (disc >= 0) {
@@ -160,7 +160,7 @@ bool VolumeGeometry::rayRound(Vec3 origin, Vec3 dir, float maxDistance, float& d
             if (best == INFINITY || best > maxDistance) return false;
             distance = best;
             Vec3 p = origin + dir * best;
-            float s = std::clamp(Vec3::Dot(p - a, ax), 0.0f, 2 * halfSegment);
+            float s = std::clamp(Vec3::dot(p - a, ax), 0.0f, 2 * halfSegment);
             normal = (p - (a + ax * s)).normalized();
             return true;
         }
@@ -175,7 +175,7 @@ bool VolumeGeometry::overlapsSphere(Vec3 p, float sphereRadius, float tolerance)
             Vec3 rel = p - center;
             float d2 = 0;
             for (int i = 0; i < 3; ++i) {
-                float o = Vec3::Dot(rel, axes[i]);
+                float o = Vec3::dot(rel, axes[i]);
                 float out = std::fabs(o) - halfExtents[i];
                 if (out > 0) d2 += out * out;
             }

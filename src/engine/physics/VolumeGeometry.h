@@ -62,8 +62,8 @@ inline bool VolumeGeometry::rayBox(Vec3 origin, Vec3 dir, float maxDistance, flo
     int enterAxis = 0;
     float enterSign = 0;
     for (int i = 0; i < 3; ++i) {
-        const float o = Vec3::Dot(rel, axes[i]);
-        float d = Vec3::Dot(dir, axes[i]);
+        const float o = Vec3::dot(rel, axes[i]);
+        float d = Vec3::dot(dir, axes[i]);
         d = d == 0 ? 1e-30f : d;  // parallel: the slab is all or nothing, no NaN
         const float inv = 1.0f / d;
         const float a = (-h[i] - o) * inv, b = (h[i] - o) * inv;

@@ -160,7 +160,7 @@ struct FieldTraits<Quat> {
     static std::string kind() { return "euler"; }
     static std::optional<ApplyFn<Quat>> parse(const YAML::Node& n, ParseContext& ctx) {
         if (auto f = YamlRead::numbers(n, 3, 3))
-            return assign(Quat::Euler((*f)[0], (*f)[1], (*f)[2]));
+            return assign(Quat::euler((*f)[0], (*f)[1], (*f)[2]));
         ctx.error(n, "expected Euler angles (a list of 3 numbers), found " + YamlRead::describe(n));
         return std::nullopt;
     }
@@ -170,7 +170,7 @@ struct FieldTraits<Quat> {
     static std::string fromJson(const nlohmann::json& j, Quat& out, World& w) {
         Vec3 e;
         auto err = FieldTraits<Vec3>::fromJson(j, e, w);
-        if (err.empty()) out = Quat::Euler(e);
+        if (err.empty()) out = Quat::euler(e);
         return err;
     }
 };
@@ -287,7 +287,7 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         ctx.requireEntity(*path, n, std::type_index(typeid(C)), componentNameOf(typeid(C)));
         return ApplyFn<Ref<C>>([p = *path](Ref<C>& f, const BuildScope& s) {
             Entity* e = s.resolve(p);
-            f = e ? e->GetComponent<C>() : nullptr;
+            f = e ? e->getComponent<C>() : nullptr;
         });
     }
     static nlohmann::json toJson(const Ref<C>& r) {
@@ -301,7 +301,7 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         if (!j.is_string()) return "expected an entity path";
         Entity* e = findForDriver(w, j.get<std::string>());
         if (!e) return "no entity \"" + j.get<std::string>() + "\"";
-        C* c = e->GetComponent<C>();
+        C* c = e->getComponent<C>();
         if (!c)
             return "entity \"" + j.get<std::string>() + "\" has no " + componentNameOf(typeid(C));
         out = c;

@@ -32,7 +32,7 @@ Mat4 Camera::projectionMatrix() const {
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    Vec3 local = Quat::Inverse(transform().rotation()) * (world - transform().position());
+    Vec3 local = Quat::inverse(transform().rotation()) * (world - transform().position());
     float t = std::tan(Mathf::Clamp(fieldOfView, 1e-2f, 179.0f) * Mathf::Deg2Rad * 0.5f);
     float z = local.z;
     float dz = std::fabs(z) > 1e-6f ? z : 1e-6f;
@@ -50,7 +50,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     return transform().position() + transform().rotation() * local;
 }
 
-Ray Camera::ScreenPointToRay(Vec3 screen) const {
+Ray Camera::screenPointToRay(Vec3 screen) const {
     Vec3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, std::max(nearClip, 1e-3f)});
     Vec3 dir = (nearPoint - transform().position()).normalized();
     return {nearPoint, dir};

@@ -51,7 +51,7 @@ class Camera : public Component {
     // camera along its forward axis (negative behind it).
     Vec3 WorldToScreenPoint(Vec3 world) const;
     // The ray from the near plane through a screen pixel (z ignored).
-    Ray ScreenPointToRay(Vec3 screen) const;
+    Ray screenPointToRay(Vec3 screen) const;
     // The world point at distance z in front of the camera under a screen pixel.
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
 

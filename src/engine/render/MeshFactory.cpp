@@ -26,7 +26,7 @@ struct Builder {
         const auto& n = mesh->normals;
         Vec3 face = Vec3::Cross(p[b] - p[a], p[c] - p[a]);
         if (face.sqrMagnitude() < 1e-14f) return;  // degenerate (poles)
-        if (Vec3::Dot(face, n[a] + n[b] + n[c]) < 0) std::swap(b, c);
+        if (Vec3::dot(face, n[a] + n[b] + n[c]) < 0) std::swap(b, c);
         mesh->indices.insert(mesh->indices.end(), {a, b, c});
     }
     void quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
@@ -91,8 +91,8 @@ std::shared_ptr<Mesh> MeshFactory::box(Vec3 size) {
         // Two axes spanning the face.
         Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3::Cross(Vec3::up(), n);
         Vec3 v = Vec3::Cross(n, u);
-        Vec3 c = Vec3::Scale(n, h);
-        Vec3 su = Vec3::Scale(u, h), sv = Vec3::Scale(v, h);
+        Vec3 c = Vec3::scale(n, h);
+        Vec3 su = Vec3::scale(u, h), sv = Vec3::scale(v, h);
         std::uint32_t a = b.vertex(c - su - sv, n, {0, 0});
         std::uint32_t bb = b.vertex(c + su - sv, n, {1, 0});
         std::uint32_t cc = b.vertex(c + su + sv, n, {1, 1});

@@ -46,14 +46,14 @@ float ParticleBurst::random01() {
     return float(seed_ >> 8) / float(1u << 24);
 }
 
-void ParticleBurst::Play() {
+void ParticleBurst::play() {
     pending_ = false;
     looping_ = true;
     sinceBurst_ = 0;
     emit();
 }
 
-void ParticleBurst::Stop() {
+void ParticleBurst::stop() {
     pending_ = false;
     particles_.clear();
     looping_ = false;
@@ -106,7 +106,7 @@ void ParticleBurst::emit() {
 
 void ParticleBurst::advance(float dt) {
     if (pending_) {
-        Play();  // fresh particles: they start moving in the next step
+        play();  // fresh particles: they start moving in the next step
         return;
     }
     if (dt <= 0) return;
@@ -188,6 +188,6 @@ TIPTOE_TYPE_NAMED(engine::ParticleBurst, "ParticleBurst") {
         .field("shape", &engine::ParticleBurst::shape)
         .field("loop", &engine::ParticleBurst::loop)
         .field("playOnEnable", &engine::ParticleBurst::playOnEnable)
-        .op("Play", &engine::ParticleBurst::Play)
-        .op("Stop", &engine::ParticleBurst::Stop);
+        .op("Play", &engine::ParticleBurst::play)
+        .op("Stop", &engine::ParticleBurst::stop);
 }

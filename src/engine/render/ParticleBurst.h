@@ -57,9 +57,9 @@ class ParticleBurst : public Component {
     };
 
     // Starts a burst (on top of particles still flying).
-    void Play();
+    void play();
     // Removes every particle and stops looping bursts.
-    void Stop();
+    void stop();
     bool isPlaying() const { return pending_ || !particles_.empty() || (loop && looping_); }
     const std::vector<Particle>& particles() const { return particles_; }
 

@@ -275,7 +275,7 @@ void frustumPlanes(const Mat4& vp, Plane (&out)[6]) {
 
 bool sphereVisible(const Plane (&planes)[6], Vec3 c, float r) {
     for (const Plane& p : planes)
-        if (Vec3::Dot(p.n, c) + p.d < -r) return false;
+        if (Vec3::dot(p.n, c) + p.d < -r) return false;
     return true;
 }
 
@@ -502,7 +502,7 @@ void Renderer::prepareItems() {
             c2{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
         // Normals go through the inverse transpose: the cofactors, by the sign of the determinant.
         Vec3 n0 = Vec3::Cross(c1, c2), n1 = Vec3::Cross(c2, c0), n2 = Vec3::Cross(c0, c1);
-        float det = Vec3::Dot(c0, n0);
+        float det = Vec3::dot(c0, n0);
         it.mirrored = det < 0;
         float sgn = det < 0 ? -1.0f : 1.0f;
         Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
@@ -643,7 +643,7 @@ void Renderer::renderShadows(Camera& main, Light& light) {
         const Vec3 sweep = dir * reach;
         const float r = it.radius + margin;
         for (const Plane& p : view) {
-            float a = Vec3::Dot(p.n, it.centre) + p.d, b = a + Vec3::Dot(p.n, sweep);
+            float a = Vec3::dot(p.n, it.centre) + p.d, b = a + Vec3::dot(p.n, sweep);
             if (a < -r && b < -r) return false;
         }
         return true;
@@ -734,7 +734,7 @@ void Renderer::drawScene(Camera& camera, Light* light) {
     for (size_t i = 0; i < items_.size(); ++i) {
         Item& it = items_[i];
         if (!camera.seesLayer(it.layer) || !sphereVisible(planes, it.centre, it.radius)) continue;
-        it.depth = Vec3::Dot(it.centre - camPos, camFwd);
+        it.depth = Vec3::dot(it.centre - camPos, camFwd);
         // Shapes a few pixels across draw their coarse mesh.
         float pixels = it.radius * pixelsPerMetre / std::max(it.depth, camera.nearClip);
         it.mesh = pixels < kCoarsePixels ? it.coarse : it.full;
@@ -827,7 +827,7 @@ void Renderer::drawParticles(Camera& camera) {
         for (const ParticleBurst::Particle& p : b->particles()) {
             float size = b->sizeOf(p), alpha = b->alphaOf(p) * p.colour.a;
             if (size <= 0 || alpha <= 0.003f) continue;
-            float depth = Vec3::Dot(p.position - camPos, fwd);
+            float depth = Vec3::dot(p.position - camPos, fwd);
             if (depth <= camera.nearClip) continue;
             Vec3 r = right, u = up;
             float w = size, h = size;
@@ -897,7 +897,7 @@ void Renderer::renderCamera(Camera& camera, Light* light) {
     Gpu& g = *gpu_;
     RenderTarget& frame = *g.frame;
     std::vector<ImageEffect*> effects;
-    for (ImageEffect* e : camera.entity().GetComponents<ImageEffect>())
+    for (ImageEffect* e : camera.entity().getComponents<ImageEffect>())
         if (e->isActiveAndEnabled()) effects.push_back(e);
     RenderTarget* target = effects.empty() ? &frame : g.pool.get(frame.width(), frame.height());
     target->bind();

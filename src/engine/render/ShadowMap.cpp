@@ -19,10 +19,10 @@ ShadowMap::Fit ShadowMap::fit(Vec3 lightDirection, const Vec3 (&corners)[8], int
     for (const Vec3& c : corners) centre += c;
     centre = centre / 8.0f;
     float radius = 0;
-    for (const Vec3& c : corners) radius = std::max(radius, Vec3::Distance(c, centre));
+    for (const Vec3& c : corners) radius = std::max(radius, Vec3::distance(c, centre));
     // Whole half-metres: the box size does not flicker with tiny camera changes.
     radius = std::ceil(radius * 2.0f) * 0.5f + 0.5f;
-    Quat rot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    Quat rot = Quat::lookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
     Mat4 view = Mat4::view({}, rot);
     Vec3 c = view.transformAffine(centre);
     float texel = 2 * radius / float(std::max(resolution, 1));

@@ -22,8 +22,8 @@ inline const char* progressionStatusName(ProgressionStatus status) {
 class IAnalytics {
   public:
     virtual ~IAnalytics() = default;
-    virtual void Initialize() = 0;
-    virtual void ProgressionEvent(ProgressionStatus status, const std::string& name1,
+    virtual void initialize() = 0;
+    virtual void progressionEvent(ProgressionStatus status, const std::string& name1,
                                   const std::string& name2) = 0;
 };
 

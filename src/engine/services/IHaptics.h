@@ -13,9 +13,9 @@ const char* hapticPatternName(HapticPattern pattern);
 class IHaptics {
   public:
     virtual ~IHaptics() = default;
-    virtual void Play(HapticPattern pattern) = 0;
-    virtual void Prepare() = 0;
-    virtual void Release() = 0;
+    virtual void play(HapticPattern pattern) = 0;
+    virtual void prepare() = 0;
+    virtual void release() = 0;
 
     // The run's haptics service (Services::haptics). Until one is installed, a shared
     // SdlHaptics without a device stands in, so callers never need to check.

@@ -12,11 +12,11 @@ class ISocialNetwork {
     virtual ~ISocialNetwork() = default;
     // Starts initialising. `onInitialised` (may be empty) runs once initialisation has
     // completed, on a later frame, never inside Init.
-    virtual void Init(std::function<void()> onInitialised) = 0;
-    virtual bool IsInitialized() const = 0;
-    virtual void ActivateApp() = 0;
+    virtual void init(std::function<void()> onInitialised) = 0;
+    virtual bool isInitialized() const = 0;
+    virtual void activateApp() = 0;
     // The application identifier the service knows the game by.
-    virtual std::string AppId() const = 0;
+    virtual std::string appId() const = 0;
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ namespace engine {
 LocalAnalytics::LocalAnalytics(std::filesystem::path file)
     : file_(std::move(file)), clock_([] { return std::chrono::system_clock::now(); }) {}
 
-void LocalAnalytics::Initialize() {
+void LocalAnalytics::initialize() {
     if (initialized_) return;
     initialized_ = true;
     Log::info("analytics: recording to " + file_.string());
@@ -36,7 +36,7 @@ std::string LocalAnalytics::formatTime(std::chrono::system_clock::time_point t) 
     return buf;
 }
 
-void LocalAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& name1,
+void LocalAnalytics::progressionEvent(ProgressionStatus status, const std::string& name1,
                                       const std::string& name2) {
     if (!initialized_ && !warnedEarly_) {
         warnedEarly_ = true;

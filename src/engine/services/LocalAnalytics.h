@@ -6,7 +6,7 @@
 //    "time":"2024-03-01T12:34:56.789Z"}
 //
 // ("time" is wall-clock UTC.) Each event is also handed to an optional listener (the
-// trace). Events sent before Initialize() are still recorded; the first such event
+// trace). Events sent before initialize() are still recorded; the first such event
 // logs a warning. A file that cannot be written is reported once as an error (again
 // only after a later write succeeded); the listener still gets every event.
 #include <chrono>
@@ -27,8 +27,8 @@ class LocalAnalytics : public IAnalytics {
 
     explicit LocalAnalytics(std::filesystem::path file);
 
-    void Initialize() override;
-    void ProgressionEvent(ProgressionStatus status, const std::string& name1,
+    void initialize() override;
+    void progressionEvent(ProgressionStatus status, const std::string& name1,
                           const std::string& name2) override;
 
     bool initialized() const { return initialized_; }

@@ -16,7 +16,7 @@ namespace engine {
 LocalSocialNetwork::LocalSocialNetwork(std::filesystem::path file, std::string appId)
     : file_(std::move(file)), appId_(std::move(appId)) {}
 
-void LocalSocialNetwork::Init(std::function<void()> onInitialised) {
+void LocalSocialNetwork::init(std::function<void()> onInitialised) {
     pending_.push_back({Time::frameCount, std::move(onInitialised)});
 }
 
@@ -38,7 +38,7 @@ void LocalSocialNetwork::onTweens(float) {
         if (callback) callback();
 }
 
-void LocalSocialNetwork::ActivateApp() {
+void LocalSocialNetwork::activateApp() {
     if (!initialised_)
         Log::warn(
             "social: app activation before initialisation has completed; recording it anyway");

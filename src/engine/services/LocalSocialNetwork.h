@@ -27,10 +27,10 @@ class LocalSocialNetwork : public ISocialNetwork, public WorldSystem {
 
     explicit LocalSocialNetwork(std::filesystem::path file, std::string appId = kAppId);
 
-    void Init(std::function<void()> onInitialised) override;
-    bool IsInitialized() const override { return initialised_; }
-    void ActivateApp() override;
-    std::string AppId() const override { return appId_; }
+    void init(std::function<void()> onInitialised) override;
+    bool isInitialized() const override { return initialised_; }
+    void activateApp() override;
+    std::string appId() const override { return appId_; }
 
     const std::filesystem::path& file() const { return file_; }
     void onTweens(float dt) override;

@@ -364,7 +364,7 @@ void PrefsStore::setAside(const std::string& problem) {
               " and started with empty preferences");
 }
 
-bool PrefsStore::Save() {
+bool PrefsStore::save() {
     dirty_ = true;  // until the new file is in place
     const std::string text = serialize(values_);
     fs::path dir = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
@@ -404,32 +404,32 @@ bool PrefsStore::Save() {
     return true;
 }
 
-int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
+int PrefsStore::getInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     return it == values_.end() ? defaultValue : it->second;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) {
+void PrefsStore::setInt(const std::string& key, int value) {
     auto [it, inserted] = values_.try_emplace(key, value);
     if (!inserted) {
         if (it->second == value && !dirty_) return;
         it->second = value;
     }
-    Save();
+    save();
 }
 
-bool PrefsStore::HasKey(const std::string& key) const {
+bool PrefsStore::hasKey(const std::string& key) const {
     return values_.contains(key);
 }
 
-void PrefsStore::DeleteKey(const std::string& key) {
+void PrefsStore::deleteKey(const std::string& key) {
     if (values_.erase(key) == 0 && !dirty_) return;
-    Save();
+    save();
 }
 
-void PrefsStore::DeleteAll() {
+void PrefsStore::deleteAll() {
     values_.clear();
-    Save();
+    save();
 }
 
 }  // namespace engine

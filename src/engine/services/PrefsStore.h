@@ -39,18 +39,18 @@ class PrefsStore {
     // Loads the store from `file`; a missing file is an empty store.
     explicit PrefsStore(std::filesystem::path file);
 
-    int GetInt(const std::string& key, int defaultValue = 0) const;
+    int getInt(const std::string& key, int defaultValue = 0) const;
     // Sets and saves at once.
-    void SetInt(const std::string& key, int value);
-    bool HasKey(const std::string& key) const;
+    void setInt(const std::string& key, int value);
+    bool hasKey(const std::string& key) const;
     // Removes and saves at once (nothing is written when the key is absent).
-    void DeleteKey(const std::string& key);
+    void deleteKey(const std::string& key);
     // Removes everything and saves at once.
-    void DeleteAll();
+    void deleteAll();
     // Every entry, ordered by key.
     std::map<std::string, int> all() const { return values_; }
     // Writes the store to disk; false (and an error logged) when it could not.
-    bool Save();
+    bool save();
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -61,7 +61,7 @@ void SdlHaptics::close() {
     subsystemUp_ = false;
 }
 
-void SdlHaptics::Play(HapticPattern pattern) {
+void SdlHaptics::play(HapticPattern pattern) {
     if (!device_) {
         Log::info(std::string("haptics: ") + hapticPatternName(pattern));
         return;

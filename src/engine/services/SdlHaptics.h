@@ -24,9 +24,9 @@ class SdlHaptics : public IHaptics {
     bool hasDevice() const { return device_ != nullptr; }
     bool prepared() const { return prepared_; }
 
-    void Play(HapticPattern pattern) override;
-    void Prepare() override { prepared_ = true; }
-    void Release() override { prepared_ = false; }
+    void play(HapticPattern pattern) override;
+    void prepare() override { prepared_ = true; }
+    void release() override { prepared_ = false; }
 
   private:
     void close();

@@ -1,6 +1,6 @@
 #pragma once
 // A game code handle on a tween, with the chained settings:
-//   Tweens::LocalMove(t, to, 0.5f).SetEase(Ease::OutBack).SetLoops(-1, LoopType::Yoyo);
+//   Tweens::localMove(t, to, 0.5f).setEase(Ease::OutBack).setLoops(-1, LoopType::Yoyo);
 // Copies share the tween. A default-constructed handle (or one from a call that
 // failed) is empty: its setters do nothing and it reports neither active nor complete.
 #include <functional>
@@ -17,20 +17,20 @@ class TweenHandle {
     TweenHandle() = default;
     explicit TweenHandle(std::shared_ptr<Tween> tween) : tween_(std::move(tween)) {}
 
-    TweenHandle SetEase(Ease ease);
+    TweenHandle setEase(Ease ease);
     // By name, as level data writes it; an unknown name logs an error and keeps the ease.
-    TweenHandle SetEase(std::string_view easeName);
+    TweenHandle setEase(std::string_view easeName);
     // Plays in all (-1 forever); see Tween::loops.
-    TweenHandle SetLoops(int loops, LoopType type = LoopType::Restart);
-    TweenHandle SetDelay(float seconds);
+    TweenHandle setLoops(int loops, LoopType type = LoopType::Restart);
+    TweenHandle setDelay(float seconds);
     // The end value becomes an offset from the start value.
-    TweenHandle SetRelative(bool relative = true);
+    TweenHandle setRelative(bool relative = true);
     // Runs once, after the last loop; not when the tween is killed without completing.
-    TweenHandle OnComplete(std::function<void()> callback);
+    TweenHandle onComplete(std::function<void()> callback);
 
-    void Kill(bool complete = false);
-    bool IsActive() const { return tween_ && tween_->isActive(); }
-    bool IsComplete() const { return tween_ && tween_->isComplete(); }
+    void kill(bool complete = false);
+    bool isActive() const { return tween_ && tween_->isActive(); }
+    bool isComplete() const { return tween_ && tween_->isComplete(); }
     explicit operator bool() const { return tween_ != nullptr; }
     const std::shared_ptr<Tween>& tween() const { return tween_; }
 

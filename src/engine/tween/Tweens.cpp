@@ -72,7 +72,7 @@ TweenHandle value(Object* target, std::function<T()> get, std::function<void(T)>
     return start(target, duration, std::move(driver), kind);
 }
 
-TweenHandle move(Transform& t, Vec3 to, float duration, bool local) {
+TweenHandle moveTween(Transform& t, Vec3 to, float duration, bool local) {
     Transform* tp = &t;
     auto get = [tp, local] { return local ? tp->localPosition() : tp->position(); };
     auto set = [tp, local](Vec3 p) { local ? tp->setLocalPosition(p) : tp->setPosition(p); };
@@ -98,7 +98,7 @@ Vec3 masked(Vec3 v, Vec3 mask) {
 Vec3 randomDirection(Vec3 mask) {
     for (int tries = 0; tries < 16; ++tries) {
         Vec3 v = masked(
-            {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)},
+            {Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f)},
             mask);
         if (v.sqrMagnitude() > 0.01f) return v;
     }
@@ -130,12 +130,12 @@ ShakePath makeShakePath(float duration, Vec3 strength, float vibrato, float rand
         if (i > 0) {
             // Mostly back the other way, turned by up to `randomness` degrees.
             Vec3 side = Vec3::Cross(dir, randomDirection(Vec3::one())).normalized();
-            Vec3 turned = Quat::AngleAxis(Random::Range(-randomness, randomness), side) * -dir;
+            Vec3 turned = Quat::angleAxis(Random::range(-randomness, randomness), side) * -dir;
             Vec3 next = masked(turned, mask);
             dir = next.sqrMagnitude() > 0.01f ? next : -dir;
         }
         float amplitude = fadeOut ? 1 - static_cast<float>(i) / static_cast<float>(shakes) : 1;
-        path.points.push_back(Vec3::Scale(dir, mask) * amplitude);
+        path.points.push_back(Vec3::scale(dir, mask) * amplitude);
     }
     path.points.push_back({});
     return path;
@@ -143,32 +143,32 @@ ShakePath makeShakePath(float duration, Vec3 strength, float vibrato, float rand
 
 }  // namespace
 
-TweenHandle Tweens::Move(Transform& t, Vec3 to, float d) {
-    return move(t, to, d, false);
+TweenHandle Tweens::move(Transform& t, Vec3 to, float d) {
+    return moveTween(t, to, d, false);
 }
-TweenHandle Tweens::MoveX(Transform& t, float to, float d) {
+TweenHandle Tweens::moveX(Transform& t, float to, float d) {
     return moveAxis(t, 0, to, d, false);
 }
-TweenHandle Tweens::MoveY(Transform& t, float to, float d) {
+TweenHandle Tweens::moveY(Transform& t, float to, float d) {
     return moveAxis(t, 1, to, d, false);
 }
-TweenHandle Tweens::MoveZ(Transform& t, float to, float d) {
+TweenHandle Tweens::moveZ(Transform& t, float to, float d) {
     return moveAxis(t, 2, to, d, false);
 }
-TweenHandle Tweens::LocalMove(Transform& t, Vec3 to, float d) {
-    return move(t, to, d, true);
+TweenHandle Tweens::localMove(Transform& t, Vec3 to, float d) {
+    return moveTween(t, to, d, true);
 }
-TweenHandle Tweens::LocalMoveX(Transform& t, float to, float d) {
+TweenHandle Tweens::localMoveX(Transform& t, float to, float d) {
     return moveAxis(t, 0, to, d, true);
 }
-TweenHandle Tweens::LocalMoveY(Transform& t, float to, float d) {
+TweenHandle Tweens::localMoveY(Transform& t, float to, float d) {
     return moveAxis(t, 1, to, d, true);
 }
-TweenHandle Tweens::LocalMoveZ(Transform& t, float to, float d) {
+TweenHandle Tweens::localMoveZ(Transform& t, float to, float d) {
     return moveAxis(t, 2, to, d, true);
 }
 
-TweenHandle Tweens::LocalRotate(Transform& t, Vec3 toEuler, float duration, RotateMode mode) {
+TweenHandle Tweens::localRotate(Transform& t, Vec3 toEuler, float duration, RotateMode mode) {
     struct Turn {
         Vec3 from, by;
     };
@@ -188,44 +188,44 @@ TweenHandle Tweens::LocalRotate(Transform& t, Vec3 toEuler, float duration, Rota
     return start(&t.entity(), duration, std::move(driver), "rotate");
 }
 
-TweenHandle Tweens::Scale(Transform& t, Vec3 to, float duration) {
+TweenHandle Tweens::scale(Transform& t, Vec3 to, float duration) {
     Transform* tp = &t;
     return value<Vec3>(
         &t.entity(), [tp] { return tp->localScale(); }, [tp](Vec3 s) { tp->setLocalScale(s); }, to,
         duration, "scale");
 }
 
-TweenHandle Tweens::Scale(Transform& t, float to, float duration) {
-    return Scale(t, Vec3{to, to, to}, duration);
+TweenHandle Tweens::scale(Transform& t, float to, float duration) {
+    return scale(t, Vec3{to, to, to}, duration);
 }
 
-TweenHandle Tweens::Fade(Object* target, std::function<float()> getAlpha,
+TweenHandle Tweens::fade(Object* target, std::function<float()> getAlpha,
                          std::function<void(float)> setAlpha, float to, float duration) {
     return value<float>(target, std::move(getAlpha), std::move(setAlpha), to, duration, "fade");
 }
 
-TweenHandle Tweens::FieldOfView(Object* camera, std::function<float()> getFov,
+TweenHandle Tweens::fieldOfView(Object* camera, std::function<float()> getFov,
                                 std::function<void(float)> setFov, float to, float duration) {
     return value<float>(camera, std::move(getFov), std::move(setFov), to, duration,
                         "field of view");
 }
 
-TweenHandle Tweens::To(Object* target, std::function<float()> getter,
+TweenHandle Tweens::to(Object* target, std::function<float()> getter,
                        std::function<void(float)> setter, float to, float duration) {
     return value<float>(target, std::move(getter), std::move(setter), to, duration, "value");
 }
 
-TweenHandle Tweens::To(Object* target, std::function<Vec3()> getter,
+TweenHandle Tweens::to(Object* target, std::function<Vec3()> getter,
                        std::function<void(Vec3)> setter, Vec3 to, float duration) {
     return value<Vec3>(target, std::move(getter), std::move(setter), to, duration, "value");
 }
 
-TweenHandle Tweens::To(Object* target, std::function<Rgba()> getter,
+TweenHandle Tweens::to(Object* target, std::function<Rgba()> getter,
                        std::function<void(Rgba)> setter, Rgba to, float duration) {
     return value<Rgba>(target, std::move(getter), std::move(setter), to, duration, "value");
 }
 
-TweenHandle Tweens::ShakePosition(Transform& t, float duration, Vec3 strength, float vibrato,
+TweenHandle Tweens::shakePosition(Transform& t, float duration, Vec3 strength, float vibrato,
                                   float randomness, bool snapping, bool fadeOut) {
     struct Shake {
         Vec3 home;
@@ -249,24 +249,24 @@ TweenHandle Tweens::ShakePosition(Transform& t, float duration, Vec3 strength, f
     return start(&t.entity(), duration, std::move(driver), "shake");
 }
 
-TweenHandle Tweens::ShakePosition(Transform& t, float duration, float strength, float vibrato,
+TweenHandle Tweens::shakePosition(Transform& t, float duration, float strength, float vibrato,
                                   float randomness, bool snapping, bool fadeOut) {
-    return ShakePosition(t, duration, Vec3{strength, strength, strength}, vibrato, randomness,
+    return shakePosition(t, duration, Vec3{strength, strength, strength}, vibrato, randomness,
                          snapping, fadeOut);
 }
 
-int Tweens::Kill(const Object* target, bool complete) {
+int Tweens::kill(const Object* target, bool complete) {
     if (!target || !World::hasCurrent()) return 0;
     TweenSystem* system = World::current().system<TweenSystem>();
     return system ? system->kill(target, complete) : 0;
 }
 
-int Tweens::Kill(const Transform& transform, bool complete) {
-    return Kill(&transform.entity(), complete);
+int Tweens::kill(const Transform& transform, bool complete) {
+    return kill(&transform.entity(), complete);
 }
 
-int Tweens::Kill(const Transform* transform, bool complete) {
-    return transform ? Kill(&transform->entity(), complete) : 0;
+int Tweens::kill(const Transform* transform, bool complete) {
+    return transform ? kill(&transform->entity(), complete) : 0;
 }
 
 }  // namespace engine

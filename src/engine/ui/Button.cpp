@@ -40,9 +40,9 @@ bool runCall(Entity& from, const std::string& call, std::string& error) {
 
 }  // namespace
 
-void Button::Click() {
+void Button::click() {
     if (!isInteractable()) return;
-    onClick.Invoke();
+    onClick.invoke();
     for (const std::string& call : std::vector<std::string>(onClickCalls)) {
         std::string error;
         if (!runCall(entity(), call, error))
@@ -51,7 +51,7 @@ void Button::Click() {
 }
 
 void Button::OnPointerClick(PointerEventData&) {
-    Click();
+    click();
 }
 
 }  // namespace engine::ui
@@ -59,5 +59,5 @@ void Button::OnPointerClick(PointerEventData&) {
 TIPTOE_TYPE_NAMED(engine::ui::Button, "Button") {
     t.base<engine::ui::Selectable>()
         .field("onClick", &engine::ui::Button::onClickCalls)
-        .op("Click", &engine::ui::Button::Click);
+        .op("Click", &engine::ui::Button::click);
 }

@@ -18,7 +18,7 @@ class Button : public Selectable, public IPointerClickHandler {
     std::vector<std::string> onClickCalls;
 
     // Clicks the button from code (the automation driver's "call ... Button Click").
-    void Click();
+    void click();
     void OnPointerClick(PointerEventData& eventData) override;
 };
 

@@ -11,21 +11,21 @@
 namespace engine::ui {
 
 float Canvas::scaleFactor() const {
-    if (auto* scaler = entity().GetComponent<CanvasScaler>()) return scaler->scaleFactor();
+    if (auto* scaler = entity().getComponent<CanvasScaler>()) return scaler->scaleFactor();
     return 1.0f;
 }
 
 RectTransform& Canvas::rectTransform() {
     if (!rect_) {
         rect_ = RectTransform::of(entity());
-        if (!rect_) rect_ = entity().AddComponent<RectTransform>();
+        if (!rect_) rect_ = entity().addComponent<RectTransform>();
     }
     return *rect_;
 }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (t->entity().GetComponent<Canvas>()) return false;
+        if (t->entity().getComponent<Canvas>()) return false;
     return true;
 }
 

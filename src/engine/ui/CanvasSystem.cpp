@@ -90,7 +90,7 @@ void CanvasSystem::layout() {
         RectTransform& rt = canvas->rectTransform();
         rt.layoutAsCanvas(canvas->scaleFactor(), Screen::width, Screen::height);
         Layer layer{canvas, false, nodes_.size(), 0};
-        if (auto* caster = canvas->entity().GetComponent<GraphicRaycaster>())
+        if (auto* caster = canvas->entity().getComponent<GraphicRaycaster>())
             layer.takesPointers = caster->isActiveAndEnabled();
         if (Graphic* g = rt.graphic(); g && g->isActiveAndEnabled())
             nodes_.push_back({g, rt.localToScreenMatrix(), rt.lastRect(), {}, false});

@@ -151,7 +151,7 @@ void EventSystem::move(Press& press, Vec2 p) {
     if (d.delta == Vec2{}) return;
     if (!press.dragTarget) return;
     if (!d.dragging) {
-        if (Vec2::Distance(p, d.pressPosition) <= dragThreshold) return;
+        if (Vec2::distance(p, d.pressPosition) <= dragThreshold) return;
         d.dragging = true;
         d.eligibleForClick = false;  // a drag is not a click
         send(press.dragTarget, PointerEventKind::BeginDrag, d);

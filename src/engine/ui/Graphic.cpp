@@ -11,7 +11,7 @@ namespace engine::ui {
 
 RectTransform& Graphic::rectTransform() {
     RectTransform* rt = RectTransform::of(entity());
-    if (!rt) rt = entity().AddComponent<RectTransform>();
+    if (!rt) rt = entity().addComponent<RectTransform>();
     return *rt;
 }
 

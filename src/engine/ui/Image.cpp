@@ -7,7 +7,7 @@
 
 namespace engine::ui {
 
-void Image::SetNativeSize() {
+void Image::setNativeSize() {
     if (picture) rectTransform().setSizeDelta({float(picture->width()), float(picture->height())});
 }
 
@@ -52,5 +52,5 @@ TIPTOE_TYPE_NAMED(engine::ui::Image, "Image") {
         .field("fillType", &Image::fillType)
         .field("fillAmount", &Image::fillAmount)
         .field("cornerRadius", &Image::cornerRadius)
-        .op("SetNativeSize", &Image::SetNativeSize);
+        .op("SetNativeSize", &Image::setNativeSize);
 }

@@ -22,7 +22,7 @@ class Image : public Graphic {
     float cornerRadius = 0;
 
     // Sizes the element to its picture's pixels.
-    void SetNativeSize();
+    void setNativeSize();
 
     void populate(const DrawContext& context, CanvasDrawList& out) override;
 

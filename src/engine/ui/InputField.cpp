@@ -30,7 +30,7 @@ void appendUtf8(std::string& out, char32_t c) {
 
 void InputField::changed(std::string before) {
     show();
-    if (text_ != before) onValueChanged.Invoke(text_);
+    if (text_ != before) onValueChanged.invoke(text_);
 }
 
 void InputField::setText(std::string value) {
@@ -66,15 +66,15 @@ void InputField::setFocusedFlag(bool focused) {
     if (focused_ == focused) return;
     focused_ = focused;
     show();
-    if (!focused) onEndEdit.Invoke(text_);
+    if (!focused) onEndEdit.invoke(text_);
 }
 
-void InputField::ActivateInputField() {
+void InputField::activateInputField() {
     if (!isInteractable()) return;
     EventSystem::of(world()).setFocus(this);
 }
 
-void InputField::DeactivateInputField() {
+void InputField::deactivateInputField() {
     if (auto* es = world().system<EventSystem>(); es && es->focused() == this)
         es->setFocus(nullptr);
     else
@@ -90,7 +90,7 @@ void InputField::show() {
 }
 
 void InputField::OnPointerClick(PointerEventData&) {
-    ActivateInputField();
+    activateInputField();
 }
 
 void InputField::OnEnable() {
@@ -100,7 +100,7 @@ void InputField::OnEnable() {
 
 void InputField::OnDisable() {
     Selectable::OnDisable();
-    DeactivateInputField();
+    deactivateInputField();
 }
 
 }  // namespace engine::ui

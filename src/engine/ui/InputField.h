@@ -31,8 +31,8 @@ class InputField : public Selectable, public IPointerClickHandler {
     void backspace();
 
     bool isFocused() const { return focused_; }
-    void ActivateInputField();
-    void DeactivateInputField();
+    void activateInputField();
+    void deactivateInputField();
 
     void OnPointerClick(PointerEventData& eventData) override;
     void OnEnable() override;

@@ -34,7 +34,7 @@ Vec2 xy(Vec3 v) {
 }  // namespace
 
 RectTransform* RectTransform::of(const Entity& e) {
-    return e.GetComponent<RectTransform>();
+    return e.getComponent<RectTransform>();
 }
 
 // ---------------------------------------------------------------- values
@@ -194,14 +194,14 @@ void RectTransform::refresh() {
     int top = -1;
     for (Transform* t = &transform(); t; t = t->parent()) {
         chain.push_back(&t->entity());
-        if (t->entity().GetComponent<Canvas>()) top = int(chain.size()) - 1;
+        if (t->entity().getComponent<Canvas>()) top = int(chain.size()) - 1;
     }
     Affine2 m;
     Rect r;
     int start;
     if (top >= 0) {
         Entity* c = chain[top];
-        Canvas* canvas = c->GetComponent<Canvas>();
+        Canvas* canvas = c->getComponent<Canvas>();
         RectTransform& crt = canvas->rectTransform();
         crt.layoutAsCanvas(canvas->scaleFactor(), Screen::width, Screen::height);
         m = crt.matrix_;
@@ -271,7 +271,7 @@ Vec2 RectTransform::localToScreen(Vec2 localPoint) {
     return matrix_.apply(localPoint);
 }
 
-bool RectTransform::ScreenPointToLocalPointInRectangle(RectTransform& rect, Vec2 screenPoint,
+bool RectTransform::screenPointToLocalPointInRectangle(RectTransform& rect, Vec2 screenPoint,
                                                        const Entity*, Vec2& localPoint) {
     return rect.screenPointToLocal(screenPoint, localPoint);
 }
@@ -279,7 +279,7 @@ bool RectTransform::ScreenPointToLocalPointInRectangle(RectTransform& rect, Vec2
 Canvas* RectTransform::canvas() const {
     Canvas* found = nullptr;
     for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* c = t->entity().GetComponent<Canvas>()) found = c;
+        if (auto* c = t->entity().getComponent<Canvas>()) found = c;
     return found;
 }
 

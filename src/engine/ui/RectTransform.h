@@ -68,7 +68,7 @@ class RectTransform final : public Component {
     Vec2 localToScreen(Vec2 localPoint);
     // The same as screenPointToLocal; the camera is accepted for canvases bound to a
     // camera, which are laid out like overlays.
-    static bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vec2 screenPoint,
+    static bool screenPointToLocalPointInRectangle(RectTransform& rect, Vec2 screenPoint,
                                                    const Entity* camera, Vec2& localPoint);
 
     // The root canvas this element is on (nullptr when none).

@@ -33,7 +33,7 @@ float clampAxis(float move, float c0, float c1, float v0, float v1) {
 RectTransform& ScrollRect::viewportRect() {
     if (RectTransform* v = viewport_.get()) return *v;
     RectTransform* rt = RectTransform::of(entity());
-    if (!rt) rt = entity().AddComponent<RectTransform>();
+    if (!rt) rt = entity().addComponent<RectTransform>();
     return *rt;
 }
 
@@ -90,7 +90,7 @@ void ScrollRect::scrollBy(Vec2 delta) {
     Vec2 move = clampMove(delta);
     if (move == Vec2{0, 0}) return;
     c->setAnchoredPosition(c->anchoredPosition() + move);
-    onValueChanged.Invoke(c->anchoredPosition());
+    onValueChanged.invoke(c->anchoredPosition());
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {

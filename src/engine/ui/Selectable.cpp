@@ -8,7 +8,7 @@ namespace engine::ui {
 
 RectTransform& Selectable::rectTransform() {
     RectTransform* rt = RectTransform::of(entity());
-    if (!rt) rt = entity().AddComponent<RectTransform>();
+    if (!rt) rt = entity().addComponent<RectTransform>();
     return *rt;
 }
 
@@ -42,7 +42,7 @@ void Selectable::OnPointerUp(PointerEventData&) {
 
 void Selectable::Awake() {
     rectTransform();
-    if (!targetGraphic) targetGraphic = entity().GetComponent<Graphic>();
+    if (!targetGraphic) targetGraphic = entity().getComponent<Graphic>();
 }
 
 void Selectable::OnEnable() {

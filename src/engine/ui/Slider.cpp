@@ -28,7 +28,7 @@ void Slider::set(float v, bool notify) {
     requested_ = v;
     value_ = clampValue(v);
     updateVisuals();
-    if (notify && value_ != before) onValueChanged.Invoke(value_);
+    if (notify && value_ != before) onValueChanged.invoke(value_);
 }
 
 void Slider::setValue(float v) {

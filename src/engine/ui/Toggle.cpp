@@ -7,7 +7,7 @@ namespace engine::ui {
 void Toggle::setIsOn(bool value) {
     if (value == isOn_) return;
     setIsOnWithoutNotify(value);
-    onValueChanged.Invoke(isOn_);
+    onValueChanged.invoke(isOn_);
 }
 
 void Toggle::setIsOnWithoutNotify(bool value) {

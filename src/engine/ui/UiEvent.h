@@ -14,18 +14,18 @@ class UiEvent {
     using Handler = std::function<void(Args...)>;
 
     // Returns an id for RemoveListener.
-    int AddListener(Handler handler) {
+    int addListener(Handler handler) {
         int id = ++lastId_;
         entries_.push_back({id, std::move(handler)});
         return id;
     }
-    void RemoveListener(int id) {
+    void removeListener(int id) {
         std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
     }
-    void RemoveAllListeners() { entries_.clear(); }
+    void removeAllListeners() { entries_.clear(); }
     size_t listenerCount() const { return entries_.size(); }
 
-    void Invoke(Args... args) const {
+    void invoke(Args... args) const {
         auto copy = entries_;
         for (auto& e : copy)
             if (e.handler) e.handler(args...);

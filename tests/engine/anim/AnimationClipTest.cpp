@@ -46,7 +46,7 @@ TEST_F(AnimationClipTest, SamplesEasedRotationsAndWrapsOrClampsTime) {
     const auto& drop = crouch->tracks().front();
     for (const Case& c : cases) {
         Quat q = wave->sampleRotation(turn, wave->localTime(c.stateTime));
-        EXPECT_NEAR(Quat::Angle(q, Quat::Euler(0, c.heading, 0)), 0, 0.05f) << c.stateTime;
+        EXPECT_NEAR(Quat::angle(q, Quat::euler(0, c.heading, 0)), 0, 0.05f) << c.stateTime;
         EXPECT_NEAR(crouch->sampleVector(drop, crouch->localTime(c.stateTime)).y, c.height, 1e-5f)
             << c.stateTime;
     }

@@ -41,7 +41,7 @@ class AnimationControllerTest : public ::testing::Test {
         std::string error;
         auto asset = Resources::load<AnimationControllerAsset>(controllerPath, &error);
         EXPECT_TRUE(asset) << error;
-        auto* c = e->AddComponent<AnimationController>();
+        auto* c = e->addComponent<AnimationController>();
         c->setController(asset);
         return c;
     }
@@ -60,33 +60,33 @@ void expectNear(Vec3 a, Vec3 b) {
 TEST_F(AnimationControllerTest, TriggerWaitsForATransitionAndIsConsumedByExactlyOne) {
     // Base: A -(Go and GateA)-> B -(Go)-> C. Second layer: X -(Go and GateX)-> Y.
     auto* ctl = animate(hero, "Anim/Test/Triggers.controller");
-    ctl->SetTrigger("Go");
+    ctl->setTrigger("Go");
     run(3);
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "A");
-    EXPECT_TRUE(ctl->GetBool("Go")) << "no transition could take it, so it stays set";
+    EXPECT_EQ(ctl->getCurrentStateName(0), "A");
+    EXPECT_TRUE(ctl->getBool("Go")) << "no transition could take it, so it stays set";
 
-    ctl->SetBool("GateA", true);
-    ctl->SetBool("GateX", true);
+    ctl->setBool("GateA", true);
+    ctl->setBool("GateX", true);
     run(1);
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "B");
-    EXPECT_EQ(ctl->GetCurrentStateName(1), "X") << "the base layer took the trigger first";
-    EXPECT_FALSE(ctl->GetBool("Go"));
+    EXPECT_EQ(ctl->getCurrentStateName(0), "B");
+    EXPECT_EQ(ctl->getCurrentStateName(1), "X") << "the base layer took the trigger first";
+    EXPECT_FALSE(ctl->getBool("Go"));
     run(3);
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "B") << "one trigger, one transition";
+    EXPECT_EQ(ctl->getCurrentStateName(0), "B") << "one trigger, one transition";
 
-    ctl->SetTrigger("Go");
+    ctl->setTrigger("Go");
     run(1);
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "C");
-    EXPECT_EQ(ctl->GetCurrentStateName(1), "X");
+    EXPECT_EQ(ctl->getCurrentStateName(0), "C");
+    EXPECT_EQ(ctl->getCurrentStateName(1), "X");
 
-    ctl->SetTrigger("Go");  // C has no way out: the second layer gets it
+    ctl->setTrigger("Go");  // C has no way out: the second layer gets it
     run(1);
-    EXPECT_EQ(ctl->GetCurrentStateName(1), "Y");
-    EXPECT_FALSE(ctl->GetBool("Go"));
+    EXPECT_EQ(ctl->getCurrentStateName(1), "Y");
+    EXPECT_FALSE(ctl->getBool("Go"));
 
-    ctl->SetTrigger("Go");
-    ctl->ResetTrigger("Go");
-    EXPECT_FALSE(ctl->GetBool("Go"));
+    ctl->setTrigger("Go");
+    ctl->resetTrigger("Go");
+    EXPECT_FALSE(ctl->getBool("Go"));
 }
 
 TEST_F(AnimationControllerTest, CurrentClipIsTheSourceUntilTheBlendEnds) {
@@ -94,78 +94,78 @@ TEST_F(AnimationControllerTest, CurrentClipIsTheSourceUntilTheBlendEnds) {
         animate(hero, "Anim/Test/Rig.controller");  // Idle keys arm (0,1,0), Walk keys (2,0,0)
     run(1);
     expectNear(armAt(), {0, 1, 0});
-    ctl->SetFloat("WalkSpeed", 2);  // Idle -> Walk over 0.5 s; Walk plays at WalkSpeed
+    ctl->setFloat("WalkSpeed", 2);  // Idle -> Walk over 0.5 s; Walk plays at WalkSpeed
     for (int frame = 1; frame <= 3; ++frame) {
         run(1);
         const float w = frame * kDt / 0.5f;
-        EXPECT_TRUE(ctl->IsInTransition()) << frame;
-        EXPECT_EQ(ctl->GetCurrentClipName(0), "Idle") << frame;
-        EXPECT_EQ(ctl->GetNextStateName(0), "Walk") << frame;
+        EXPECT_TRUE(ctl->isInTransition()) << frame;
+        EXPECT_EQ(ctl->getCurrentClipName(0), "Idle") << frame;
+        EXPECT_EQ(ctl->getNextStateName(0), "Walk") << frame;
         expectNear(armAt(), {2 * w, 1 - w, 0});
     }
     run(1);
-    EXPECT_FALSE(ctl->IsInTransition());
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Walk");
+    EXPECT_FALSE(ctl->isInTransition());
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Walk");
     expectNear(armAt(), {2, 0, 0});
     // Walk entered four frames ago and runs at twice its speed: one whole play.
-    EXPECT_NEAR(ctl->GetCurrentNormalizedTime(0), 1.0f, 1e-5f);
+    EXPECT_NEAR(ctl->getCurrentNormalizedTime(0), 1.0f, 1e-5f);
 
-    ctl->SetFloat("WalkSpeed", 0);  // no blend back
+    ctl->setFloat("WalkSpeed", 0);  // no blend back
     run(1);
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Idle");
-    EXPECT_FALSE(ctl->IsInTransition());
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Idle");
+    EXPECT_FALSE(ctl->isInTransition());
 }
 
 TEST_F(AnimationControllerTest, BoolTransitionsBothWaysAndAnyStateDoesNotRestartItsState) {
     body->transform().setLocalPosition({0, 1, 0});
     auto* ctl = animate(hero, "Anim/Test/Rig.controller");
-    ctl->SetBool("Crouch", true);  // any state -> Hide (clip "Crouch") over 0.25 s
+    ctl->setBool("Crouch", true);  // any state -> Hide (clip "Crouch") over 0.25 s
     run(2);
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "Hide");
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Crouch");
+    EXPECT_EQ(ctl->getCurrentStateName(0), "Hide");
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Crouch");
     run(4);  // Crouch stays true: no fresh any-state transition back into Hide
-    EXPECT_FALSE(ctl->IsInTransition());
-    EXPECT_NEAR(ctl->GetCurrentNormalizedTime(0), 6 * kDt / 0.5f, 1e-5f);
+    EXPECT_FALSE(ctl->isInTransition());
+    EXPECT_NEAR(ctl->getCurrentNormalizedTime(0), 6 * kDt / 0.5f, 1e-5f);
     expectNear(body->transform().localPosition(), {0, -0.5f, 0});
 
-    ctl->SetBool("Crouch", false);
+    ctl->setBool("Crouch", false);
     run(1);
-    EXPECT_TRUE(ctl->IsInTransition());
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Crouch");
+    EXPECT_TRUE(ctl->isInTransition());
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Crouch");
     run(1);
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Idle");
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Idle");
     // Idle does not key the body: it returns to where it stood before it was animated.
     expectNear(body->transform().localPosition(), {0, 1, 0});
 }
 
 TEST_F(AnimationControllerTest, AnyStateTriggerPlaysOnceThenExitTimeLeadsBack) {
     auto* ctl = animate(hero, "Anim/Test/Rig.controller");
-    ctl->SetTrigger("Jump");  // any -> Jump at once; Jump -> Idle at exit time 1 (0.5 s)
+    ctl->setTrigger("Jump");  // any -> Jump at once; Jump -> Idle at exit time 1 (0.5 s)
     run(1);
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Leap");
-    EXPECT_FALSE(ctl->GetBool("Jump"));
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Leap");
+    EXPECT_FALSE(ctl->getBool("Jump"));
     run(3);  // the clip's 0.5 s have played out
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "Jump");
+    EXPECT_EQ(ctl->getCurrentStateName(0), "Jump");
     expectNear(body->transform().localPosition(), {0, 2, 0});
     run(1);
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "Idle");
+    EXPECT_EQ(ctl->getCurrentStateName(0), "Idle");
 
-    ctl->Play("Hide");
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Crouch");
+    ctl->play("Hide");
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Crouch");
 }
 
 TEST_F(AnimationControllerTest, ALetGoPartReturnsToRestOnceAndIsThenLeftToCode) {
     body->transform().setLocalPosition({0, 0, 3});
     auto* ctl = animate(hero, "Anim/Test/Rig.controller");  // only Jump keys the body
-    ctl->SetTrigger("Jump");
+    ctl->setTrigger("Jump");
     run(5);  // jumps and is back in Idle
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "Idle");
+    EXPECT_EQ(ctl->getCurrentStateName(0), "Idle");
     expectNear(body->transform().localPosition(), {0, 0, 3});
 
     body->transform().setLocalPosition({5, 0, 0});  // moved by game code
     run(2);
     expectNear(body->transform().localPosition(), {5, 0, 0});
-    ctl->SetTrigger("Jump");
+    ctl->setTrigger("Jump");
     run(1);
     expectNear(body->transform().localPosition(), {0, 1.25f, 0});
     run(4);
@@ -176,26 +176,26 @@ TEST_F(AnimationControllerTest, LaterLayersOverrideOnlyWhatTheirClipsKeyByWeight
     auto* ctl = animate(hero, "Anim/Test/Layers.controller");  // base keys arm and body
     run(1);
     expectNear(armAt(), {0, 1, 0});
-    ctl->SetBool("Reach", true);  // the upper layer (weight 0.5) keys the arm at (2, 0, 0)
+    ctl->setBool("Reach", true);  // the upper layer (weight 0.5) keys the arm at (2, 0, 0)
     run(1);
     expectNear(armAt(), {1, 0.5f, 0});
     expectNear(body->transform().localPosition(), {0, 0, 1});
-    ctl->SetLayerWeight(1, 1);
+    ctl->setLayerWeight(1, 1);
     run(1);
     expectNear(armAt(), {2, 0, 0});
-    EXPECT_EQ(ctl->GetCurrentClipName(1), "Walk");
+    EXPECT_EQ(ctl->getCurrentClipName(1), "Walk");
 }
 
 TEST_F(AnimationControllerTest, EventsCallTheNamedOperationOnLiveBehaviours) {
     LogCapture cap;
-    auto* counter = hero->AddComponent<AnimTestStepCounter>();
-    auto* idle = hero->AddComponent<AnimTestStepCounter>();
+    auto* counter = hero->addComponent<AnimTestStepCounter>();
+    auto* idle = hero->addComponent<AnimTestStepCounter>();
     idle->setEnabled(false);
     auto* ctl = animate(
         hero, "Anim/Test/Events.controller");  // looping 1 s; OnStep at 0.25, Unheard at 0.75
     run(2);
     EXPECT_EQ(counter->steps, 0);
-    EXPECT_NEAR(Quat::Angle(hero->transform().localRotation(), Quat::Euler(0, 22.5f, 0)), 0, 0.05f);
+    EXPECT_NEAR(Quat::angle(hero->transform().localRotation(), Quat::euler(0, 22.5f, 0)), 0, 0.05f);
     run(1);
     EXPECT_EQ(counter->steps, 1);
     run(13);  // to 2 s
@@ -211,49 +211,49 @@ TEST_F(AnimationControllerTest, EventsCallTheNamedOperationOnLiveBehaviours) {
 }
 
 TEST_F(AnimationControllerTest, EventOnTheLastMomentFiresBeforeAnExitTimeTransitionLeaves) {
-    auto* counter = hero->AddComponent<AnimTestStepCounter>();
+    auto* counter = hero->addComponent<AnimTestStepCounter>();
     // Swing (0.5 s, events at 0 and 0.5) -> Rest at exit time 1; 0.5 s is four whole frames.
     auto* ctl = animate(hero, "Anim/Test/SwingOnce.controller");
     run(1);
     EXPECT_EQ(counter->steps, 1);
     run(4);
-    EXPECT_EQ(ctl->GetCurrentStateName(0), "Rest");
+    EXPECT_EQ(ctl->getCurrentStateName(0), "Rest");
     EXPECT_EQ(counter->steps, 2);
 }
 
 TEST_F(AnimationControllerTest, UnknownParameterNamesAreReportedOncePerControllerAssetAndName) {
     LogCapture cap;
     auto* ctl = animate(hero, "Anim/Test/Rig.controller");
-    ctl->SetFloat("Nope", 1);
-    ctl->SetBool("Nope", true);
-    ctl->SetTrigger("Nope");
-    EXPECT_EQ(ctl->GetFloat("Nope"), 0);
+    ctl->setFloat("Nope", 1);
+    ctl->setBool("Nope", true);
+    ctl->setTrigger("Nope");
+    EXPECT_EQ(ctl->getFloat("Nope"), 0);
     EXPECT_EQ(cap.count("unknown parameter \"Nope\""), 1);
     EXPECT_TRUE(cap.contains("AnimationController on \"Hero\""));
 
-    ctl->SetFloat("Crouch", 1);  // a bool
-    ctl->SetFloat("Crouch", 2);
+    ctl->setFloat("Crouch", 1);  // a bool
+    ctl->setFloat("Crouch", 2);
     EXPECT_EQ(cap.count("parameter \"Crouch\" is a bool, not a float"), 1);
-    EXPECT_FALSE(ctl->GetBool("Crouch"));
-    ctl->Play("Nowhere");
-    ctl->Play("Nowhere");
+    EXPECT_FALSE(ctl->getBool("Crouch"));
+    ctl->play("Nowhere");
+    ctl->play("Nowhere");
     EXPECT_EQ(cap.count("unknown state \"Nowhere\""), 1);
 
-    EXPECT_EQ(ctl->GetInteger("CamPosId"), 2);
-    ctl->SetInteger("CamPosId", 3);
-    EXPECT_EQ(ctl->GetInteger("CamPosId"), 3);
+    EXPECT_EQ(ctl->getInteger("CamPosId"), 2);
+    ctl->setInteger("CamPosId", 3);
+    EXPECT_EQ(ctl->getInteger("CamPosId"), 3);
 
     auto* sameAsset = animate(body, "Anim/Test/Rig.controller");
-    sameAsset->SetFloat("Nope", 1);  // a second entity sharing the asset adds no line
+    sameAsset->setFloat("Nope", 1);  // a second entity sharing the asset adds no line
     EXPECT_EQ(cap.count("unknown parameter \"Nope\""), 1);
     auto* otherAsset = animate(arm, "Anim/Test/Triggers.controller");
-    otherAsset->SetFloat("Nope", 1);
+    otherAsset->setFloat("Nope", 1);
     EXPECT_EQ(cap.count("unknown parameter \"Nope\""), 2);
     EXPECT_EQ(cap.lines.size(), 4u);
 
-    auto* bare = world.createEntity("Bare")->AddComponent<AnimationController>();
-    bare->SetFloat("WalkSpeed", 1);
-    bare->SetFloat("WalkSpeed", 1);
+    auto* bare = world.createEntity("Bare")->addComponent<AnimationController>();
+    bare->setFloat("WalkSpeed", 1);
+    bare->setFloat("WalkSpeed", 1);
     EXPECT_EQ(cap.count("has no controller"), 1);
     run(2);
 }
@@ -288,7 +288,7 @@ TEST_F(AnimationControllerTest, BadControllerAndClipFilesFailWithFileAndLine) {
     }
 
     // Unreadable data in a scene field is refused, the component keeps nothing.
-    auto* ctl = hero->AddComponent<AnimationController>();
+    auto* ctl = hero->addComponent<AnimationController>();
     const auto* field = ctl->typeRecord()->findField("controller");
     ASSERT_TRUE(field);
     EXPECT_NE(field->set(*ctl, "Anim/Bad/UnknownState.controller", world).find(":11:"),
@@ -328,9 +328,9 @@ TEST_F(AnimationControllerTest, SystemEvaluatesOnlyLiveControllers) {
     auto* system = world.system<AnimationSystem>();
     ASSERT_TRUE(system);
     EXPECT_EQ(system->controllers().size(), 2u);
-    body->SetActive(false);
+    body->setActive(false);
     EXPECT_EQ(system->controllers(), std::vector<AnimationController*>{a});
-    body->SetActive(true);
+    body->setActive(true);
     world.destroy(hero);  // takes both
     run(1);
     EXPECT_TRUE(system->controllers().empty());

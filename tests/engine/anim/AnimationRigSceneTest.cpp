@@ -51,8 +51,8 @@ TEST_F(AnimationRigScene, ClipsPoseTheRigsPartsByPathAndReturnThemToRest) {
     ASSERT_TRUE(world.loadSceneNow("Rig"));
     Entity* hero = world.find("Hero");
     ASSERT_TRUE(hero);
-    auto* ctl = hero->GetComponent<AnimationController>();
-    auto* feet = hero->GetComponent<AnimRigFeet>();
+    auto* ctl = hero->getComponent<AnimationController>();
+    auto* feet = hero->getComponent<AnimRigFeet>();
     ASSERT_TRUE(ctl && ctl->controller() && feet);
     Transform* head = hero->transform().find("Body/Head");
     Transform* leg = hero->transform().find("Body/LegL");
@@ -61,11 +61,11 @@ TEST_F(AnimationRigScene, ClipsPoseTheRigsPartsByPathAndReturnThemToRest) {
     foot->transform().setLocalPosition({0, -0.5f, 0});
 
     run(1);
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Idle");
-    ctl->SetFloat("WalkSpeed", 1);
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Idle");
+    ctl->setFloat("WalkSpeed", 1);
     run(1);  // Walk, 0.125 s in: the leg halfway to 30 degrees, the head a quarter up
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Walk");
-    EXPECT_NEAR(Quat::Angle(leg->localRotation(), Quat::Euler(15, 0, 0)), 0, 0.05f);
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Walk");
+    EXPECT_NEAR(Quat::angle(leg->localRotation(), Quat::euler(15, 0, 0)), 0, 0.05f);
     expectNear(head->localPosition(), {0, 1.525f, 0});
     // The hero stands at (2, 0, 0) facing +x; a forward swing lifts the foot backwards.
     expectNear(foot->transform().position(), {1.87059f, 0.01704f, 0.2f});
@@ -73,13 +73,13 @@ TEST_F(AnimationRigScene, ClipsPoseTheRigsPartsByPathAndReturnThemToRest) {
     run(4);  // the event at 0.5 s
     EXPECT_EQ(feet->steps, 1);
 
-    ctl->SetBool("Crouch", true);
+    ctl->setBool("Crouch", true);
     run(3);
-    EXPECT_EQ(ctl->GetCurrentClipName(0), "Crouch");
+    EXPECT_EQ(ctl->getCurrentClipName(0), "Crouch");
     expectNear(body->localScale(), {1, 0.5f, 1});
     // Walk's parts are not keyed by the crouch: back to their pose in the scene.
     expectNear(head->localPosition(), {0, 1.5f, 0});
-    EXPECT_NEAR(Quat::Angle(leg->localRotation(), Quat::identity()), 0, 0.05f);
+    EXPECT_NEAR(Quat::angle(leg->localRotation(), Quat::identity()), 0, 0.05f);
     EXPECT_EQ(feet->steps, 1);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }

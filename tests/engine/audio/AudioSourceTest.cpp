@@ -38,7 +38,7 @@ class AudioSourceTest : public ::testing::Test {
 
     AudioSource* source(bool loop = false) {
         if (!sound) sound = world.createEntity("Sound");
-        auto* s = sound->AddComponent<AudioSource>();
+        auto* s = sound->addComponent<AudioSource>();
         s->clip = collect;
         s->loop = loop;
         return s;
@@ -56,7 +56,7 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, SilentDeviceEndsTheClipWhenItWouldHaveEnded) {
     AudioSource* s = source();
-    s->Play();
+    s->play();
     EXPECT_TRUE(s->isPlaying());
     steps(3);
     EXPECT_NEAR(s->time(), 0.3f, 1e-4);
@@ -77,13 +77,13 @@ TEST_F(AudioSourceTest, SilentDeviceEndsTheClipWhenItWouldHaveEnded) {
 struct PlaysInFirstUpdate : engine::Behaviour {
     AudioSource* target = nullptr;
     void Update() override {
-        if (engine::Time::frameCount == 1) target->Play();
+        if (engine::Time::frameCount == 1) target->play();
     }
 };
 
 TEST_F(AudioSourceTest, ClipStartedDuringAFrameGetsItsWholeLength) {
     AudioSource* s = source();
-    world.createEntity("Player")->AddComponent<PlaysInFirstUpdate>()->target = s;
+    world.createEntity("Player")->addComponent<PlaysInFirstUpdate>()->target = s;
     steps(1);
     ASSERT_TRUE(s->isPlaying());
     EXPECT_EQ(s->time(), 0.0f);
@@ -95,14 +95,14 @@ TEST_F(AudioSourceTest, ClipStartedDuringAFrameGetsItsWholeLength) {
 
 TEST_F(AudioSourceTest, LoopingClipKeepsPlaying) {
     AudioSource* s = source(true);
-    s->Play();
+    s->play();
     steps(20);  // 2 s: nearly three times round
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.6f, 1e-3);
     s->loop = false;  // read at Play only
     steps(10);
     EXPECT_TRUE(s->isPlaying());
-    s->Stop();
+    s->stop();
     EXPECT_FALSE(s->isPlaying());
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0]["loop"], true);
@@ -111,9 +111,9 @@ TEST_F(AudioSourceTest, LoopingClipKeepsPlaying) {
 TEST_F(AudioSourceTest, TwoSourcesOfOneClipPlayTogetherAndEndOneByOne) {
     AudioSource* first = source();
     AudioSource* second = source();
-    first->Play();
+    first->play();
     steps(3);
-    second->Play();
+    second->play();
     EXPECT_TRUE(first->isPlaying());
     EXPECT_TRUE(second->isPlaying());
     EXPECT_EQ(world.system<AudioSystem>()->activeSources().size(), 2u);
@@ -127,9 +127,9 @@ TEST_F(AudioSourceTest, TwoSourcesOfOneClipPlayTogetherAndEndOneByOne) {
 
 TEST_F(AudioSourceTest, PlayAgainRestartsFromTheBeginning) {
     AudioSource* s = source();
-    s->Play();
+    s->play();
     steps(5);
-    s->Play();
+    s->play();
     EXPECT_EQ(s->time(), 0.0f);
     steps(6);
     EXPECT_TRUE(s->isPlaying());
@@ -140,15 +140,15 @@ TEST_F(AudioSourceTest, PlayAgainRestartsFromTheBeginning) {
 
 TEST_F(AudioSourceTest, PausedSourceHoldsItsPlace) {
     AudioSource* s = source();
-    s->Play();
+    s->play();
     steps(2);
-    s->Pause();
+    s->pause();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_TRUE(s->isPaused());
     steps(20);
     EXPECT_TRUE(s->isPaused());
     EXPECT_NEAR(s->time(), 0.2f, 1e-4);
-    s->UnPause();
+    s->unPause();
     EXPECT_TRUE(s->isPlaying());
     steps(4);
     EXPECT_TRUE(s->isPlaying());
@@ -159,12 +159,12 @@ TEST_F(AudioSourceTest, PausedSourceHoldsItsPlace) {
 
 TEST_F(AudioSourceTest, PausedGameHoldsEverySound) {
     AudioSource* s = source();
-    s->Play();
+    s->play();
     steps(2);
     auto& audio = *world.system<AudioSystem>();
     audio.setPaused(true);
     AudioSource* later = source();
-    later->Play();  // started while paused: waits as well
+    later->play();  // started while paused: waits as well
     steps(20);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.2f, 1e-4);
@@ -179,15 +179,15 @@ TEST_F(AudioSourceTest, PausedGameHoldsEverySound) {
 
 TEST_F(AudioSourceTest, SourceStopsWhenSwitchedOffOrDestroyed) {
     AudioSource* a = source(true);
-    a->Play();
-    sound->SetActive(false);
+    a->play();
+    sound->setActive(false);
     EXPECT_FALSE(a->isPlaying());
 
     engine::Entity* other = world.createEntity("Other");
-    auto* b = other->AddComponent<AudioSource>();
+    auto* b = other->addComponent<AudioSource>();
     b->clip = collect;
     b->loop = true;
-    b->Play();
+    b->play();
     world.destroy(other);
     steps(1);
     EXPECT_TRUE(world.system<AudioSystem>()->activeSources().empty());
@@ -195,33 +195,33 @@ TEST_F(AudioSourceTest, SourceStopsWhenSwitchedOffOrDestroyed) {
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsOnEachEnable) {
     engine::Entity* e = world.createEntity("Alarm");
-    e->SetActive(false);
-    auto* s = e->AddComponent<AudioSource>();
+    e->setActive(false);
+    auto* s = e->addComponent<AudioSource>();
     s->clip = collect;
     EXPECT_FALSE(s->isPlaying());
-    e->SetActive(true);
+    e->setActive(true);
     EXPECT_TRUE(s->isPlaying());
-    e->SetActive(false);
-    e->SetActive(true);
+    e->setActive(false);
+    e->setActive(true);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(sounds.size(), 2u);
 
     // Without a clip, enabling stays quiet rather than warning.
     engine::LogCapture cap;
-    world.createEntity("Quiet")->AddComponent<AudioSource>();
+    world.createEntity("Quiet")->addComponent<AudioSource>();
     EXPECT_TRUE(cap.lines.empty());
 }
 
 TEST_F(AudioSourceTest, PlayWithoutAClipOrWhileDisabledWarnsAndPlaysNothing) {
     engine::LogCapture cap;
-    auto* s = world.createEntity("Sound")->AddComponent<AudioSource>();
-    s->Play();
+    auto* s = world.createEntity("Sound")->addComponent<AudioSource>();
+    s->play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_TRUE(cap.contains("audio: Play on \"Sound\" without a clip"));
 
     s->clip = collect;
     s->setEnabled(false);
-    s->Play();
+    s->play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_TRUE(
         cap.contains("cannot play \"Music/Sound/collect\" on the disabled source of \"Sound\""));
@@ -238,7 +238,7 @@ TEST_F(AudioSourceTest, VolumeIsClampedAndMuteKeepsIt) {
     s->setVolume(0.3f);
     s->setMute(true);
     EXPECT_EQ(s->volume(), 0.3f);
-    s->Play();  // a muted source still plays (and ends) as usual
+    s->play();  // a muted source still plays (and ends) as usual
     EXPECT_TRUE(s->isPlaying());
 }
 

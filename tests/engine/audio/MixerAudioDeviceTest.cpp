@@ -38,13 +38,13 @@ class MixerAudioDeviceTest : public ::testing::Test {
         sound = world.createEntity("Sound");
     }
     AudioSource* source(std::shared_ptr<AudioClip> clip, bool loop = false) {
-        auto* s = sound->AddComponent<AudioSource>();
+        auto* s = sound->addComponent<AudioSource>();
         s->clip = std::move(clip);
         s->loop = loop;
         return s;
     }
     int channelOf(const AudioSource* s) { return mixer->channelOf(s->voice()); }
-    void play(AudioSource* s) { s->Play(); }
+    void play(AudioSource* s) { s->play(); }
 
     engine::World world;
     AudioSystem& audio = world.systemOrAdd<AudioSystem>();
@@ -74,7 +74,7 @@ TEST_F(MixerAudioDeviceTest, EachSourceGetsItsOwnChannelWithLiveVolume) {
     a->setMute(false);
     EXPECT_EQ(Mix_Volume(ca, -1), 32);
 
-    b->Stop();
+    b->stop();
     EXPECT_FALSE(Mix_Playing(cb));
     EXPECT_TRUE(a->isPlaying());
 }
@@ -96,7 +96,7 @@ TEST_F(MixerAudioDeviceTest, PausingTheGameKeepsSingleSourcePauses) {
     play(a);
     play(b);
     int ca = channelOf(a), cb = channelOf(b);
-    a->Pause();
+    a->pause();
     EXPECT_TRUE(Mix_Paused(ca));
     EXPECT_FALSE(Mix_Paused(cb));
 
@@ -110,7 +110,7 @@ TEST_F(MixerAudioDeviceTest, PausingTheGameKeepsSingleSourcePauses) {
     EXPECT_TRUE(Mix_Paused(ca));
     EXPECT_FALSE(Mix_Paused(cb));
     EXPECT_FALSE(Mix_Paused(channelOf(c)));
-    a->UnPause();
+    a->unPause();
     EXPECT_FALSE(Mix_Paused(ca));
 }
 
@@ -148,9 +148,9 @@ TEST(MixerAudioDeviceOpenTest, NoDeviceLeavesTheSoundSilentWithOneWarning) {
     ASSERT_EQ(cap.lines.size(), 1u);
     EXPECT_NE(cap.lines[0].find(error), std::string::npos);
 
-    auto* s = world.createEntity("Sound")->AddComponent<AudioSource>();
+    auto* s = world.createEntity("Sound")->addComponent<AudioSource>();
     s->clip = engine::Resources::load<AudioClip>("Music/Sound/collect");
-    s->Play();
+    s->play();
     for (int i = 0; i < 7; ++i) world.step(0.1f);
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(cap.lines.size(), 1u);

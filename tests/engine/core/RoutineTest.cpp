@@ -22,13 +22,13 @@ class Runner : public Behaviour {
     }
     Routine Outer() {
         trace.push_back("outer");
-        co_await StartRoutine(Steps(0.05f));
+        co_await startRoutine(Steps(0.05f));
         trace.push_back("outer resumed @" + std::to_string(Time::frameCount));
     }
     Routine StopsItself() {
         trace.push_back("a");
         co_await NextFrame{};
-        StopAllRoutines();
+        stopAllRoutines();
         trace.push_back("b");  // runs to the next wait, then the Routine is gone
         co_await NextFrame{};
         trace.push_back("never");
@@ -42,7 +42,7 @@ class Runner : public Behaviour {
 class Routines : public ::testing::Test {
   protected:
     World world;
-    Runner* runner = world.createEntity("r")->AddComponent<Runner>();
+    Runner* runner = world.createEntity("r")->addComponent<Runner>();
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(0.02f);
     }
@@ -51,7 +51,7 @@ class Routines : public ::testing::Test {
 }  // namespace
 
 TEST_F(Routines, FirstStepRunsWithinStartThenWaitsForGameTimeAndFrames) {
-    runner->StartRoutine(runner->Steps(0.05f));
+    runner->startRoutine(runner->Steps(0.05f));
     EXPECT_EQ(runner->trace, (std::vector<std::string>{"begin"}));
     frames(4);
     // 0.05 s of game time has passed at frame 3 (0.06 s).
@@ -60,46 +60,46 @@ TEST_F(Routines, FirstStepRunsWithinStartThenWaitsForGameTimeAndFrames) {
 }
 
 TEST_F(Routines, AWaitOnAnotherRoutineEndsWhenItEnds) {
-    runner->StartRoutine(runner->Outer());
+    runner->startRoutine(runner->Outer());
     frames(6);
     EXPECT_EQ(runner->trace.back(), "outer resumed @5");
 }
 
 TEST_F(Routines, DeactivationStopsRoutinesButDisablingTheBehaviourDoesNot) {
-    auto handle = runner->StartRoutine(runner->Steps(0.05f));
+    auto handle = runner->startRoutine(runner->Steps(0.05f));
     runner->setEnabled(false);
     frames(4);
     EXPECT_EQ(runner->trace.size(), 3u);  // ran to the end while disabled
 
     runner->trace.clear();
-    handle = runner->StartRoutine(runner->Steps(0.05f));
-    runner->entity().SetActive(false);
+    handle = runner->startRoutine(runner->Steps(0.05f));
+    runner->entity().setActive(false);
     EXPECT_FALSE(handle.running());
-    runner->entity().SetActive(true);
+    runner->entity().setActive(true);
     frames(5);
     EXPECT_EQ(runner->trace, (std::vector<std::string>{"begin"}));
 }
 
 TEST_F(Routines, StopOneStopAllAndStoppingAnEndedRoutineAreHarmless) {
-    auto a = runner->StartRoutine(runner->Steps(0.05f));
-    auto b = runner->StartRoutine(runner->Steps(0.05f));
-    runner->StopRoutine(a);
+    auto a = runner->startRoutine(runner->Steps(0.05f));
+    auto b = runner->startRoutine(runner->Steps(0.05f));
+    runner->stopRoutine(a);
     frames(5);
     EXPECT_EQ(runner->trace.size(), 4u);  // two begins, then only b's two steps
-    runner->StopRoutine(a);
-    runner->StopRoutine(b);
-    runner->StopAllRoutines();
+    runner->stopRoutine(a);
+    runner->stopRoutine(b);
+    runner->stopAllRoutines();
 
     runner->trace.clear();
-    runner->StartRoutine(runner->StopsItself());
+    runner->startRoutine(runner->StopsItself());
     frames(3);
     EXPECT_EQ(runner->trace, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(Routines, DestroyingTheOwnerEndsItsRoutinesAndAnErrorEndsOnlyThatRoutine) {
     LogCapture log;
-    runner->StartRoutine(runner->Throws());
-    runner->StartRoutine(runner->Steps(0.05f));
+    runner->startRoutine(runner->Throws());
+    runner->startRoutine(runner->Steps(0.05f));
     frames(1);
     EXPECT_TRUE(log.contains("boom"));
     EXPECT_EQ(world.routineCount(), 1u);

@@ -36,7 +36,7 @@ TIPTOE_TYPE(Recorder) {
 
 Recorder* makeRecorder(World& w, const std::string& label, Transform* parent = nullptr) {
     Entity* e = w.createEntity(label, parent);
-    auto* r = e->AddComponent<Recorder>();
+    auto* r = e->addComponent<Recorder>();
     r->label = label;
     return r;
 }
@@ -58,7 +58,7 @@ std::vector<std::string> only(const std::string& label) {
 
 TEST_F(WorldFrame, FirstFrameRunsStartBeforeUpdateAndFixedStepsBeforeBoth) {
     Recorder* r = makeRecorder(world, "a");
-    // Awake and OnEnable ran on AddComponent (label set after, so they carry "r").
+    // Awake and OnEnable ran on addComponent (label set after, so they carry "r").
     EXPECT_EQ(only("r"), (std::vector<std::string>{"Awake", "OnEnable"}));
     g_calls.clear();
     world.step(0.02f);  // one fixed step is due, but a behaviour gets fixed steps only once started
@@ -81,7 +81,7 @@ TEST_F(WorldFrame, UpdatesRunInCreationOrderAndNewBehavioursWaitForTheNextFrame)
         }
     };
     makeRecorder(world, "first");
-    auto* s = world.createEntity("s")->AddComponent<Spawner>();
+    auto* s = world.createEntity("s")->addComponent<Spawner>();
     s->w = &world;
     makeRecorder(world, "second");
     world.step(0.001f);
@@ -102,7 +102,7 @@ TEST_F(WorldFrame, DeactivationDisablesSubtreeAndReactivationDoesNotAwakeAgain) 
     Recorder* child = makeRecorder(world, "c", &parent->transform());
     world.step(0.01f);
     g_calls.clear();
-    parent->entity().SetActive(false);
+    parent->entity().setActive(false);
     EXPECT_EQ(only("p"), (std::vector<std::string>{"OnDisable"}));
     EXPECT_EQ(only("c"), (std::vector<std::string>{"OnDisable"}));
     EXPECT_FALSE(child->entity().activeInHierarchy());
@@ -110,17 +110,17 @@ TEST_F(WorldFrame, DeactivationDisablesSubtreeAndReactivationDoesNotAwakeAgain) 
     world.step(0.01f);
     EXPECT_EQ(only("c"), (std::vector<std::string>{"OnDisable"}));  // no updates while inactive
     g_calls.clear();
-    parent->entity().SetActive(true);
+    parent->entity().setActive(true);
     EXPECT_EQ(only("c"), (std::vector<std::string>{"OnEnable"}));
 }
 
 TEST_F(WorldFrame, BehaviourUnderInactiveEntityIsCreatedOnFirstActivation) {
     Entity* e = world.createEntity("hidden");
-    e->SetActive(false);
-    auto* r = e->AddComponent<Recorder>();
+    e->setActive(false);
+    auto* r = e->addComponent<Recorder>();
     r->label = "h";
     EXPECT_TRUE(g_calls.empty());
-    e->SetActive(true);
+    e->setActive(true);
     EXPECT_EQ(only("h"), (std::vector<std::string>{"Awake", "OnEnable"}));
 }
 
@@ -144,13 +144,13 @@ TEST_F(WorldFrame, DestructionIsDeferredToFrameEndAndEmptiesReferences) {
 TEST_F(WorldFrame, DelayedCallsRunOnInactiveEntitiesTwiceWhenScheduledTwiceAndStopOnDestroy) {
     Recorder* r = makeRecorder(world, "i");
     r->label = "i";
-    ASSERT_TRUE(r->Invoke("Ping", 0.05f));
-    ASSERT_TRUE(r->Invoke("Ping", 0.05f));
-    r->entity().SetActive(false);
+    ASSERT_TRUE(r->invoke("Ping", 0.05f));
+    ASSERT_TRUE(r->invoke("Ping", 0.05f));
+    r->entity().setActive(false);
     for (int i = 0; i < 6; ++i) world.step(0.01f);
     EXPECT_EQ(only("i"), (std::vector<std::string>{"OnDisable", "Ping@5", "Ping@5"}));
     g_calls.clear();
-    r->Invoke("Ping", 0.02f);
+    r->invoke("Ping", 0.02f);
     world.destroy(&r->entity());
     for (int i = 0; i < 5; ++i) world.step(0.01f);
     EXPECT_TRUE(only("i").empty() || only("i") == (std::vector<std::string>{"OnDestroy"}));
@@ -159,7 +159,7 @@ TEST_F(WorldFrame, DelayedCallsRunOnInactiveEntitiesTwiceWhenScheduledTwiceAndSt
 TEST_F(WorldFrame, DelayedCallOfUnknownOperationIsAnErrorAtSchedulingTime) {
     LogCapture log;
     Recorder* r = makeRecorder(world, "u");
-    EXPECT_FALSE(r->Invoke("NoSuchThing", 1.0f));
+    EXPECT_FALSE(r->invoke("NoSuchThing", 1.0f));
     EXPECT_TRUE(log.contains("unknown operation \"NoSuchThing\" on Recorder"));
 }
 

@@ -75,7 +75,7 @@ TEST_F(SceneData, BuildsEntitiesFieldsReferencesAndTemplateOverrides) {
     EXPECT_EQ(player->tag(), "Player");
     EXPECT_EQ(player->layer(), 8);
     EXPECT_NEAR(player->transform().forward().x, 1.0f, 1e-5f);
-    auto* p = player->GetComponent<Probe>();
+    auto* p = player->getComponent<Probe>();
     EXPECT_EQ(p->label, "player");
     EXPECT_FLOAT_EQ(p->speed, 2.5f);
     EXPECT_EQ(p->offset, (Vec3{0, 1, -3}));
@@ -90,8 +90,8 @@ TEST_F(SceneData, BuildsEntitiesFieldsReferencesAndTemplateOverrides) {
 
     // Template-relative reference resolves inside the instance.
     Entity* coin = world.find("Coin1");
-    EXPECT_EQ(coin->GetComponent<Probe>()->target.get(), world.find("Coin1/Model"));
-    EXPECT_EQ(world.find("Coin1/Model")->GetComponent<Probe>()->label, "shiny");
+    EXPECT_EQ(coin->getComponent<Probe>()->target.get(), world.find("Coin1/Model"));
+    EXPECT_EQ(world.find("Coin1/Model")->getComponent<Probe>()->label, "shiny");
 
     // Awake runs depth-first in file order, after every field is set, and not
     // for the inactive entity.
@@ -100,8 +100,8 @@ TEST_F(SceneData, BuildsEntitiesFieldsReferencesAndTemplateOverrides) {
 
     // A template instantiated at run time is independent of the scene's copy.
     Entity* extra = p->prefab->instantiate(world);
-    EXPECT_EQ(extra->GetComponent<Probe>()->count, 5);
-    EXPECT_EQ(extra->GetComponent<Probe>()->target.get(), &extra->transform().child(0)->entity());
+    EXPECT_EQ(extra->getComponent<Probe>()->count, 5);
+    EXPECT_EQ(extra->getComponent<Probe>()->target.get(), &extra->transform().child(0)->entity());
 }
 
 struct BrokenCase {
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneData, ReadOnlyValuesAreReadButNeverSet) {
     Entity* e = world.createEntity("e");
-    Probe* p = e->AddComponent<Probe>();
+    Probe* p = e->addComponent<Probe>();
     p->count = 21;
     const TypeRecord::Field* f = p->typeRecord()->findField("doubled");
     ASSERT_NE(f, nullptr);

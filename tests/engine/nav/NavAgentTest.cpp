@@ -35,7 +35,7 @@ TEST_F(NavLevel, PathEndsOnArrivalWithinTheStoppingDistance) {
     NavAgent* a = agent("Walker", {0, 0, -4});
     a->stoppingDistance = 1.5f;
     build();
-    ASSERT_TRUE(a->SetDestination({0, 0, 4}));
+    ASSERT_TRUE(a->setDestination({0, 0, 4}));
     EXPECT_TRUE(a->hasPath());
     EXPECT_NEAR(a->remainingDistance(), 8, 0.05f);
     step(30);  // 3.5 m/s reached at 8 m/s² within the half second
@@ -54,14 +54,14 @@ TEST_F(NavLevel, PathEndsOnArrivalWithinTheStoppingDistance) {
     // It stays where it stopped.
     Vec3 stopped = a->transform().position();
     step(30);
-    EXPECT_LT(Vec3::Distance(a->transform().position(), stopped), 0.01f);
+    EXPECT_LT(Vec3::distance(a->transform().position(), stopped), 0.01f);
 }
 
 TEST_F(NavLevel, StoppedAgentKeepsItsPathWithoutMoving) {
     ground({0, 0, 0}, {20, 0, 20});
     NavAgent* a = agent("Walker", {0, 0, -4});
     build();
-    ASSERT_TRUE(a->SetDestination({0, 0, 4}));
+    ASSERT_TRUE(a->setDestination({0, 0, 4}));
     a->isStopped = true;
     step(60);
     EXPECT_TRUE(a->hasPath());
@@ -89,7 +89,7 @@ TEST_P(NavHandMove, HandSteeredCharacterStopsAtTheEdgeAndSlidesAlongIt) {
     else
         wall({0, 1, 0}, {20, 2, 1});
     NavAgent* a = agent("Player", {0, 0, -3});
-    auto* steer = a->entity().AddComponent<HandSteer>();
+    auto* steer = a->entity().addComponent<HandSteer>();
     build();
 
     steer->perSecond = {0, 0, 3};  // straight at it
@@ -115,7 +115,7 @@ TEST_F(NavLevel, DisabledAgentLeavesItsEntityAlone) {
     ground({0, 0, 0}, {20, 0, 20});
     NavAgent* a = agent("Walker", {0, 0, -4});
     build();
-    ASSERT_TRUE(a->SetDestination({0, 0, 4}));
+    ASSERT_TRUE(a->setDestination({0, 0, 4}));
     step(10);
     a->setEnabled(false);
     EXPECT_FALSE(a->hasPath());
@@ -126,7 +126,7 @@ TEST_F(NavLevel, DisabledAgentLeavesItsEntityAlone) {
     step(30);
     EXPECT_EQ(a->transform().position(), lifted);
     EXPECT_EQ(a->destination(), lifted);
-    EXPECT_FALSE(a->SetDestination({0, 0, 0}));
+    EXPECT_FALSE(a->setDestination({0, 0, 0}));
     // Enabled again, it lands on the nearest ground with no path.
     a->transform().setPosition({0, 0.8f, 2});
     a->setEnabled(true);
@@ -134,7 +134,7 @@ TEST_F(NavLevel, DisabledAgentLeavesItsEntityAlone) {
     step();
     EXPECT_NEAR(a->transform().position().y, 0, 0.15f);
     EXPECT_NEAR(a->transform().position().z, 2, 0.05f);
-    EXPECT_TRUE(a->SetDestination({0, 0, 0}));
+    EXPECT_TRUE(a->setDestination({0, 0, 0}));
 }
 
 TEST_F(NavLevel, AgentTurnsTowardsItsVelocityAtItsAngularSpeed) {
@@ -142,7 +142,7 @@ TEST_F(NavLevel, AgentTurnsTowardsItsVelocityAtItsAngularSpeed) {
     NavAgent* a = agent("Walker", {0, 0, 0});
     a->angularSpeed = 90;
     build();
-    ASSERT_TRUE(a->SetDestination({8, 0, 0}));  // to the right; it faces +z
+    ASSERT_TRUE(a->setDestination({8, 0, 0}));  // to the right; it faces +z
     step(30);                                   // half a second
     const float heading = headingOf(a->transform());
     EXPECT_GT(heading, 20);
@@ -156,12 +156,12 @@ TEST_F(NavLevel, AgentsWalkingHeadOnGoRoundEachOther) {
     NavAgent* a = agent("A", {0, 0, -5});
     NavAgent* b = agent("B", {0, 0, 5});
     build();
-    ASSERT_TRUE(a->SetDestination({0, 0, 5}));
-    ASSERT_TRUE(b->SetDestination({0, 0, -5}));
+    ASSERT_TRUE(a->setDestination({0, 0, 5}));
+    ASSERT_TRUE(b->setDestination({0, 0, -5}));
     float closest = 100;
     ASSERT_TRUE(stepUntil([&] {
         closest =
-            std::min(closest, Vec3::Distance(a->transform().position(), b->transform().position()));
+            std::min(closest, Vec3::distance(a->transform().position(), b->transform().position()));
         return !a->hasPath() && !b->hasPath();
     }));
     EXPECT_GT(closest, (a->radius + b->radius) * 0.9f);
@@ -174,13 +174,13 @@ TEST_F(NavLevel, WarpPlacesTheAgentOnTheNearestGroundAndDropsItsPath) {
     wall({0, 1, 5}, {4, 2, 4});
     NavAgent* a = agent("Walker", {0, 0, -4});
     build();
-    ASSERT_TRUE(a->SetDestination({0, 0, -8}));
-    ASSERT_TRUE(a->Warp({0, 0.5f, 5}));  // into the block: lands just outside it
+    ASSERT_TRUE(a->setDestination({0, 0, -8}));
+    ASSERT_TRUE(a->warp({0, 0.5f, 5}));  // into the block: lands just outside it
     EXPECT_FALSE(a->hasPath());
     Vec3 p = a->transform().position();
     EXPECT_NEAR(p.y, 0, 0.15f);
     EXPECT_GT(std::max(std::fabs(p.x), std::fabs(p.z - 5)), 2.2f);
-    EXPECT_FALSE(a->Warp({0, 0, 40}));
+    EXPECT_FALSE(a->warp({0, 0, 40}));
 }
 
 TEST_F(NavLevel, AgentWithoutAMeshStaysPutAndSaysWhy) {
@@ -188,7 +188,7 @@ TEST_F(NavLevel, AgentWithoutAMeshStaysPutAndSaysWhy) {
     LogCapture log;
     EXPECT_FALSE(nav().rebuild());
     EXPECT_TRUE(log.contains("no NavSurface"));
-    EXPECT_FALSE(a->SetDestination({0, 0, 0}));
+    EXPECT_FALSE(a->setDestination({0, 0, 0}));
     EXPECT_TRUE(log.contains("\"Walker\" is not on a navigation mesh"));
     step(10);
     EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
@@ -199,7 +199,7 @@ TEST_F(NavLevel, EntityPutFarAwayByHandStartsAgainThereKeepingItsDestination) {
     ground({0, 0, 0}, {20, 0, 20});
     NavAgent* a = agent("Walker", {0, 0, -8});
     build();
-    ASSERT_TRUE(a->SetDestination({0, 0, 8}));
+    ASSERT_TRUE(a->setDestination({0, 0, 8}));
     step(10);
     a->transform().setPosition({5, 0.5f, 0});  // a respawn, say: not a step
     step();

@@ -38,7 +38,7 @@ TEST_F(NavData, SceneLoadBuildsTheMeshAndNavpathAnswersCorners) {
     NavSystem* nav = world.system<NavSystem>();
     ASSERT_TRUE(nav);
     EXPECT_TRUE(nav->hasMesh());
-    auto* player = world.find("Player")->GetComponent<NavAgent>();
+    auto* player = world.find("Player")->getComponent<NavAgent>();
     EXPECT_TRUE(player->isOnNavMesh());
     EXPECT_FLOAT_EQ(player->speed, 2);
     EXPECT_EQ(player->areaMask, 5);
@@ -85,6 +85,6 @@ TEST_F(NavData, LinkWithoutItsPointsIsReportedWithFileAndLine) {
     // Made in code without points: one log line naming the entity; the link is left out.
     LogCapture log;
     Entity* e = world.createEntity("Gate");
-    e->AddComponent<NavLink>();
+    e->addComponent<NavLink>();
     EXPECT_TRUE(log.contains("navigation link on \"Gate\" has no start and end points apart"));
 }

@@ -12,7 +12,7 @@ namespace {
 
 float pathLength(const std::vector<Vec3>& corners) {
     float total = 0;
-    for (size_t i = 1; i < corners.size(); ++i) total += Vec3::Distance(corners[i - 1], corners[i]);
+    for (size_t i = 1; i < corners.size(); ++i) total += Vec3::distance(corners[i - 1], corners[i]);
     return total;
 }
 
@@ -56,7 +56,7 @@ TEST_F(NavLevel, DestinationOffTheMeshIsReadBackAtTheNearestMeshPoint) {
     for (const Case& c :
          {Case{{0, 2, 12}, {0, 0, 9.7f}, 0.2f}, Case{{0.5f, 0, 2.3f}, {0.5f, 0, 1.7f}, 0.2f},
           Case{{4, 0, 4}, {4, 0, 4}, 0.05f}}) {
-        ASSERT_TRUE(a->SetDestination(c.target));
+        ASSERT_TRUE(a->setDestination(c.target));
         EXPECT_TRUE(a->hasPath());
         Vec3 d = a->destination();
         EXPECT_NEAR(d.x, c.expected.x, c.tolerance);
@@ -64,12 +64,12 @@ TEST_F(NavLevel, DestinationOffTheMeshIsReadBackAtTheNearestMeshPoint) {
         EXPECT_NEAR(d.z, c.expected.z, c.tolerance);
     }
     // Without a path the destination reads the agent's own position.
-    a->ResetPath();
+    a->resetPath();
     EXPECT_FALSE(a->hasPath());
     EXPECT_EQ(a->destination(), a->transform().position());
     // Far from any walkable ground: refused, and the path stays as it was.
     LogCapture log;
-    EXPECT_FALSE(a->SetDestination({0, 0, 60}));
+    EXPECT_FALSE(a->setDestination({0, 0, 60}));
     EXPECT_TRUE(log.contains("no walkable ground near"));
     EXPECT_FALSE(a->hasPath());
 }
@@ -80,7 +80,7 @@ TEST_F(NavLevel, OnlyAgentsWhoseMaskAllowsArea2UseALink) {
     ground({5.5f, 0, 0}, {9, 0, 6});   // x from 1 to 10
     Entity* linkEntity = world.createEntity("Gap");
     linkEntity->transform().setPosition({0, 0, 1});
-    auto* link = linkEntity->AddComponent<NavLink>();
+    auto* link = linkEntity->addComponent<NavLink>();
     link->start = {-1.5f, 0, 0};
     link->end = {1.5f, 0, 0};
     NavAgent* jumper = agent("Jumper", {-6, 0, 0});
@@ -88,8 +88,8 @@ TEST_F(NavLevel, OnlyAgentsWhoseMaskAllowsArea2UseALink) {
     walker->areaMask = ~(1 << NavArea::Link);
     build();
 
-    ASSERT_TRUE(jumper->SetDestination({6, 0, 0}));
-    ASSERT_TRUE(walker->SetDestination({6, 0, -1}));
+    ASSERT_TRUE(jumper->setDestination({6, 0, 0}));
+    ASSERT_TRUE(walker->setDestination({6, 0, -1}));
     EXPECT_NEAR(jumper->destination().x, 6, 0.05f);
     EXPECT_LT(walker->destination().x, -1);  // the closest it can come
     float walkerMaxX = -100;
@@ -100,13 +100,13 @@ TEST_F(NavLevel, OnlyAgentsWhoseMaskAllowsArea2UseALink) {
     EXPECT_NEAR(jumper->transform().position().x, 6, 0.2f);
     EXPECT_LT(walkerMaxX, -1);
     // Both ways: the jumper comes back over the same link.
-    ASSERT_TRUE(jumper->SetDestination({-6, 0, 0}));
+    ASSERT_TRUE(jumper->setDestination({-6, 0, 0}));
     EXPECT_TRUE(stepUntil([&] { return !jumper->hasPath(); }));
     EXPECT_NEAR(jumper->transform().position().x, -6, 0.2f);
     // The link switched off: no way across for anyone.
-    linkEntity->SetActive(false);
+    linkEntity->setActive(false);
     step();
-    ASSERT_TRUE(jumper->SetDestination({6, 0, 0}));
+    ASSERT_TRUE(jumper->setDestination({6, 0, 0}));
     EXPECT_LT(jumper->destination().x, -1);
 }
 
@@ -149,13 +149,13 @@ TEST_P(NavDoor, ClosedObstacleBlocksTheCorridorUntilItOpens) {
     NavAgent* a = agent("Walker", {0, 0, -5});
     build();
 
-    ASSERT_TRUE(a->SetDestination({0, 0, 5}));
+    ASSERT_TRUE(a->setDestination({0, 0, 5}));
     EXPECT_LT(a->destination().z, -0.5f) << "the closed door must block the way";
     EXPECT_TRUE(stepUntil([&] { return !a->hasPath(); }));
     EXPECT_LT(a->transform().position().z, -0.5f);
 
     GetParam().open(*gate, *this);
-    ASSERT_TRUE(a->SetDestination({0, 0, 5}));
+    ASSERT_TRUE(a->setDestination({0, 0, 5}));
     EXPECT_NEAR(a->destination().z, 5, 0.05f);
     EXPECT_TRUE(stepUntil([&] { return !a->hasPath(); }));
     EXPECT_NEAR(a->transform().position().z, 5, 0.2f);
@@ -164,7 +164,7 @@ TEST_P(NavDoor, ClosedObstacleBlocksTheCorridorUntilItOpens) {
 INSTANTIATE_TEST_SUITE_P(Ways, NavDoor,
                          ::testing::Values(Opening{"SwitchedOff",
                                                    [](NavObstacle& o, NavLevel& l) {
-                                                       o.entity().SetActive(false);
+                                                       o.entity().setActive(false);
                                                        static_cast<NavDoor&>(l).stepFrames(1);
                                                    }},
                                            Opening{"ComponentDisabled",

@@ -23,26 +23,26 @@ class NavLevel : public ::testing::Test {
     Entity* ground(Vec3 center, Vec3 size) {
         Entity* e = world.createEntity("Ground");
         e->transform().setPosition(center);
-        e->AddComponent<NavSurface>()->size = size;
+        e->addComponent<NavSurface>()->size = size;
         return e;
     }
     Entity* wall(Vec3 center, Vec3 size) {
         Entity* e = world.createEntity("Wall");
         e->transform().setPosition(center);
-        e->AddComponent<NavBlock>()->size = size;
+        e->addComponent<NavBlock>()->size = size;
         return e;
     }
     NavObstacle* door(Vec3 center, Vec3 size) {
         Entity* e = world.createEntity("Door");
         e->transform().setPosition(center);
-        auto* o = e->AddComponent<NavObstacle>();
+        auto* o = e->addComponent<NavObstacle>();
         o->size = size;
         return o;
     }
     NavAgent* agent(const std::string& name, Vec3 at) {
         Entity* e = world.createEntity(name);
         e->transform().setPosition(at);
-        return e->AddComponent<NavAgent>();
+        return e->addComponent<NavAgent>();
     }
     NavSystem& nav() { return NavSystem::of(world); }
     void build() { ASSERT_TRUE(nav().rebuild()); }

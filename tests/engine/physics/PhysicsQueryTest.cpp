@@ -41,7 +41,7 @@ TEST_F(PhysicsQueries, ShortObstacleRayFindsWallInsideItsReachOnly) {
         addBox(e, {2, 1, 0.1f});
         Vec3 origin = Vec3{0, 0, 0} + Vec3{0, 1, 0} * 0.15f;
         RaycastHit hit;
-        bool found = Physics::Raycast(w, origin, Vec3::forward(), 0.4f, 1u << kWallLayer, hit);
+        bool found = Physics::raycast(w, origin, Vec3::forward(), 0.4f, 1u << kWallLayer, hit);
         EXPECT_EQ(found, c.hit) << c.wall;
         if (found) {
             EXPECT_NEAR(hit.distance, c.wall, 1e-5f);
@@ -72,10 +72,10 @@ TEST_F(PhysicsQueries, LayerMaskAndTriggerFilter) {
     };
     for (const Case& c : cases) {
         RaycastHit hit;
-        bool found = Physics::Raycast(world, {0, 0.5f, 0}, {0, 0, 1}, 10, c.mask, hit, c.triggers);
+        bool found = Physics::raycast(world, {0, 0.5f, 0}, {0, 0, 1}, 10, c.mask, hit, c.triggers);
         EXPECT_EQ(found ? hit.collider : nullptr, c.expected) << c.mask << " " << c.triggers;
     }
-    auto all = Physics::RaycastAll({0, 0.5f, 0}, {0, 0, 3}, 10);  // direction need not be unit
+    auto all = Physics::raycastAll({0, 0.5f, 0}, {0, 0, 3}, 10);  // direction need not be unit
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].collider, trigger);
     EXPECT_EQ(all[1].collider, near);
@@ -88,13 +88,13 @@ TEST_F(PhysicsQueries, RayStartingInsideAVolumeSkipsItAndBadRaysFindNothing) {
     addSphere(around, 1);
     wallAhead(3);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, Physics::AllLayers, hit));
+    ASSERT_TRUE(Physics::raycast({0, 0.5f, 0}, {0, 0, 1}, 10, Physics::AllLayers, hit));
     EXPECT_EQ(hit.collider->name(), "Wall3.000000");
-    EXPECT_FALSE(Physics::Raycast({0, 0.5f, -5}, {0, 0, 0}, 10));    // no direction
-    EXPECT_FALSE(Physics::Raycast({0, 0.5f, -5}, {0, 0, 1}, -1));    // negative reach
-    EXPECT_FALSE(Physics::Raycast({NAN, 0.5f, -5}, {0, 0, 1}, 10));  // bad origin
-    EXPECT_TRUE(Physics::Raycast({0, 0.5f, -5}, {0, 0, 1}));         // unlimited reach
-    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1).empty());
+    EXPECT_FALSE(Physics::raycast({0, 0.5f, -5}, {0, 0, 0}, 10));    // no direction
+    EXPECT_FALSE(Physics::raycast({0, 0.5f, -5}, {0, 0, 1}, -1));    // negative reach
+    EXPECT_FALSE(Physics::raycast({NAN, 0.5f, -5}, {0, 0, 1}, 10));  // bad origin
+    EXPECT_TRUE(Physics::raycast({0, 0.5f, -5}, {0, 0, 1}));         // unlimited reach
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, -1).empty());
 }
 
 // Volumes entered at the same distance: the one that became live first wins, whatever
@@ -106,7 +106,7 @@ TEST_F(PhysicsQueries, EqualDistancesGoToTheEarliestLiveVolume) {
     addSphere(makeEntity(world, "Ball", {0, 0, 5}), 0.5f);  // entered at 4.5 too
     auto first = [&] {
         RaycastHit hit;
-        EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, Physics::AllLayers, hit));
+        EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10, Physics::AllLayers, hit));
         EXPECT_EQ(hit.distance, 4.5f);
         EXPECT_EQ(hit.normal, (Vec3{0, 0, -1}));
         return hit.collider ? hit.collider->name() : std::string("none");
@@ -149,7 +149,7 @@ TEST_F(PhysicsQueries, SphereOverlapCountsVolumesTouchingItsEdge) {
             e->transform().setPosition({0, 0, -(1 + c.gap + 0.25f)});
             addCapsule(e, 0.25f, 3, 0);  // lies along x, crossing the z axis
         }
-        EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), c.found ? 1u : 0u)
+        EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 1).size(), c.found ? 1u : 0u)
             << c.shape << " " << c.gap;
     }
 }
@@ -161,16 +161,16 @@ TEST_F(PhysicsQueries, SphereOverlapListsInRegistrationOrderWithFilters) {
         e->setLayer(i);
         made.push_back(addSphere(e, 0.5f, i == 2));
     }
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5), made);
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5, Physics::AllLayers, false),
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 5), made);
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 5, Physics::AllLayers, false),
               (std::vector<Collider*>{made[0], made[1], made[3]}));
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5, (1u << 1) | (1u << 3)),
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 5, (1u << 1) | (1u << 3)),
               (std::vector<Collider*>{made[1], made[3]}));
     // Re-enabling makes a volume the latest registered.
     made[0]->setEnabled(false);
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5).size(), 3u);
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 5).size(), 3u);
     made[0]->setEnabled(true);
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5),
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 5),
               (std::vector<Collider*>{made[1], made[2], made[3], made[0]}));
 }
 
@@ -190,7 +190,7 @@ TEST_F(PhysicsQueries, ScaleAndRotationFromTransformsShapeTheVolumes) {
     capsule->transform().setLocalScale({2, 1, 1});
     capsule->transform().setLocalEulerAngles({0, 90, 0});
     addCapsule(capsule, 0.5f, 4, 0);
-    Physics::SyncTransforms();
+    Physics::syncTransforms();
 
     struct Case {
         Vec3 origin, dir;
@@ -204,31 +204,31 @@ TEST_F(PhysicsQueries, ScaleAndRotationFromTransformsShapeTheVolumes) {
     };
     for (const Case& c : cases) {
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(c.origin, c.dir, 50, Physics::AllLayers, hit)) << c.name;
+        ASSERT_TRUE(Physics::raycast(c.origin, c.dir, 50, Physics::AllLayers, hit)) << c.name;
         EXPECT_EQ(hit.collider->name(), c.name);
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
     }
-    EXPECT_FALSE(Physics::Raycast({0, 0.51f, -5}, {0, 0, 1}, 9));  // above the box
+    EXPECT_FALSE(Physics::raycast({0, 0.51f, -5}, {0, 0, 1}, 9));  // above the box
 }
 
 TEST_F(PhysicsQueries, QueriesSeeMovesAfterTheStepOrASync) {
     Entity* e = makeEntity(world, "Wall", {0, 0, 5});
     addBox(e, {1, 1, 1});
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
     e->transform().setPosition({0, 0, 8});
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);  // not synced yet
     world.step(0.02f);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
     EXPECT_NEAR(hit.distance, 7.5f, 1e-5f);
     e->transform().setPosition({0, 0, 3});
-    Physics::SyncTransforms();
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
+    Physics::syncTransforms();
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 20, Physics::AllLayers, hit));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
-    e->SetActive(false);
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20));
+    e->setActive(false);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 20));
 }
 
 TEST_F(PhysicsQueries, BadShapeValuesAreReportedOnce) {
@@ -242,7 +242,7 @@ TEST_F(PhysicsQueries, BadShapeValuesAreReportedOnce) {
             "CapsuleCollider on \"Odd\": direction 7 is not 0, 1 or 2 (x, y, z); using 1 (y)"),
         1);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, -5, 0}, {0, 1, 0}, 10, Physics::AllLayers,
+    ASSERT_TRUE(Physics::raycast({0, -5, 0}, {0, 1, 0}, 10, Physics::AllLayers,
                                  hit));  // treated as upright
     EXPECT_NEAR(hit.distance, 4, 1e-5f);
     EXPECT_EQ(hit.collider, c);

@@ -55,34 +55,34 @@ inline engine::Entity* makeEntity(engine::World& w, const std::string& name, eng
 }
 
 inline engine::BoxCollider* addBox(engine::Entity* e, engine::Vec3 size, bool trigger = false) {
-    auto* b = e->AddComponent<engine::BoxCollider>();
+    auto* b = e->addComponent<engine::BoxCollider>();
     b->size = size;
     b->isTrigger = trigger;
-    engine::Physics::SyncTransforms();  // fields set after the volume went live
+    engine::Physics::syncTransforms();  // fields set after the volume went live
     return b;
 }
 
 inline engine::SphereCollider* addSphere(engine::Entity* e, float radius, bool trigger = false) {
-    auto* s = e->AddComponent<engine::SphereCollider>();
+    auto* s = e->addComponent<engine::SphereCollider>();
     s->radius = radius;
     s->isTrigger = trigger;
-    engine::Physics::SyncTransforms();
+    engine::Physics::syncTransforms();
     return s;
 }
 
 inline engine::CapsuleCollider* addCapsule(engine::Entity* e, float radius, float height,
                                            int direction, bool trigger = false) {
-    auto* c = e->AddComponent<engine::CapsuleCollider>();
+    auto* c = e->addComponent<engine::CapsuleCollider>();
     c->radius = radius;
     c->height = height;
     c->direction = direction;
     c->isTrigger = trigger;
-    engine::Physics::SyncTransforms();
+    engine::Physics::syncTransforms();
     return c;
 }
 
 inline engine::Rigidbody* addBody(engine::Entity* e, bool kinematic = true) {
-    auto* r = e->AddComponent<engine::Rigidbody>();
+    auto* r = e->addComponent<engine::Rigidbody>();
     r->isKinematic = kinematic;
     return r;
 }

@@ -57,7 +57,7 @@ class GridAgainstBullet : public ::testing::Test {
             c->center = {uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f)};
             volumes.push_back(c);
         }
-        Physics::SyncTransforms();
+        Physics::syncTransforms();
     }
 
     // The closest hit found by testing every live volume exactly, one by one.

@@ -40,14 +40,14 @@ TEST(Rigidbody, MovePositionTakesEffectAtTheNextStepAndRespectsAFrozenBody) {
     Entity* parent = makeEntity(world, "Parent", {10, 0, 0});
     Entity* e = makeEntity(world, "Body", {0, 0, 0}, &parent->transform());
     Rigidbody* rb = addBody(e, true);
-    rb->MovePosition({1, 2, 3});  // world position
+    rb->movePosition({1, 2, 3});  // world position
     EXPECT_EQ(e->transform().position(), (Vec3{10, 0, 0}));
     world.step(0.02f);
     EXPECT_EQ(e->transform().position(), (Vec3{1, 2, 3}));
 
     rb->isKinematic = false;
     rb->constraints = RigidbodyConstraints::FreezeAll;
-    rb->MovePosition({5, 5, 5});
+    rb->movePosition({5, 5, 5});
     rb->velocity = {1, 1, 1};
     world.step(0.02f);
     EXPECT_EQ(e->transform().position(), (Vec3{1, 2, 3}));
@@ -58,7 +58,7 @@ TEST(Rigidbody, MovingBodyEntersATriggerThroughItsVelocity) {
     reports().clear();
     Entity* zone = makeEntity(world, "Zone", {1, 0, 0});
     addBox(zone, {1, 1, 1}, true);
-    zone->AddComponent<ReportRecorder>();
+    zone->addComponent<ReportRecorder>();
     Entity* e = makeEntity(world, "Ball", {0, 0, 0});
     addBody(e, false)->velocity = {10, 0, 0};  // 0.2 per step
     addSphere(e, 0.15f);

@@ -20,11 +20,11 @@ class TriggerReports : public ::testing::Test {
     void makeZoneAndMover() {
         zone = makeEntity(world, "Zone", {0, 0, 0});
         addBox(zone, {1, 1, 1}, true);
-        zone->AddComponent<ReportRecorder>();
+        zone->addComponent<ReportRecorder>();
         mover = makeEntity(world, "Mover", {5, 0, 0});
         addBody(mover);
         moverVolume = addSphere(mover, 0.25f);
-        mover->AddComponent<ReportRecorder>();
+        mover->addComponent<ReportRecorder>();
     }
     void moveTo(Entity* e, Vec3 p) { e->transform().setPosition(p); }
 
@@ -84,7 +84,7 @@ TEST_F(TriggerReports, OnlyPairsWithATriggerAndABodyReport) {
             Entity* e = makeEntity(world, std::string(c.name) + (side ? " B" : " A"), {x, 0, 0});
             if (side ? c.bBody : c.aBody) addBody(e);
             addBox(e, {1, 1, 1}, side ? c.bTrigger : c.aTrigger);
-            e->AddComponent<ReportRecorder>();
+            e->addComponent<ReportRecorder>();
         }
         x += 10;
     }
@@ -102,10 +102,10 @@ TEST_F(TriggerReports, VolumesOfOneBodyDoNotReportEachOther) {
     Entity* body = makeEntity(world, "Player", {0, 0, 0});
     addBody(body);
     addCapsule(body, 0.3f, 1.8f, 1);
-    body->AddComponent<ReportRecorder>();
+    body->addComponent<ReportRecorder>();
     Entity* magnet = makeEntity(world, "Magnet", {0, 0, 0}, &body->transform());
     addSphere(magnet, 2.0f, true);
-    magnet->AddComponent<ReportRecorder>();
+    magnet->addComponent<ReportRecorder>();
     step();
     EXPECT_EQ(takeReports(), V{});
 }
@@ -113,17 +113,17 @@ TEST_F(TriggerReports, VolumesOfOneBodyDoNotReportEachOther) {
 TEST_F(TriggerReports, ChildVolumeReportsReachTheBodyEntityToo) {
     Entity* zone = makeEntity(world, "Zone", {0, 0, 0});
     addBox(zone, {1, 1, 1}, true);
-    zone->AddComponent<ReportRecorder>();
+    zone->addComponent<ReportRecorder>();
     Entity* player = makeEntity(world, "Player", {10, 0, 0});
     addBody(player);
     addCapsule(player, 0.3f, 1.8f, 1);
-    player->AddComponent<ReportRecorder>();
+    player->addComponent<ReportRecorder>();
     // The feet box sits 10 units from the body, inside the zone.
     Entity* feet = makeEntity(world, "Feet", {-10, 0, 0}, &player->transform());
     Entity* deeper = makeEntity(world, "Deeper", {0, 0, 0}, &feet->transform());
     addBox(deeper, {0.2f, 0.2f, 0.2f});
-    deeper->AddComponent<ReportRecorder>();
-    feet->AddComponent<ReportRecorder>();  // between volume and body: receives nothing
+    deeper->addComponent<ReportRecorder>();
+    feet->addComponent<ReportRecorder>();  // between volume and body: receives nothing
     step();
     EXPECT_EQ(takeReports(), (V{"Zone.Enter(Deeper)", "Deeper.Enter(Zone)", "Player.Enter(Zone)",
                                 "Zone.Stay(Deeper)", "Deeper.Stay(Zone)", "Player.Stay(Zone)"}));
@@ -136,8 +136,8 @@ TEST_F(TriggerReports, LeavingWithoutExitAndComingBackWithAFreshEnter) {
         void (*out)(Entity*, SphereCollider*);
         void (*back)(Entity*, SphereCollider*);
     } ways[] = {
-        {"deactivate entity", [](Entity* e, SphereCollider*) { e->SetActive(false); },
-         [](Entity* e, SphereCollider*) { e->SetActive(true); }},
+        {"deactivate entity", [](Entity* e, SphereCollider*) { e->setActive(false); },
+         [](Entity* e, SphereCollider*) { e->setActive(true); }},
         {"disable volume", [](Entity*, SphereCollider* s) { s->setEnabled(false); },
          [](Entity*, SphereCollider* s) { s->setEnabled(true); }},
     };
@@ -146,11 +146,11 @@ TEST_F(TriggerReports, LeavingWithoutExitAndComingBackWithAFreshEnter) {
         World w;
         Entity* z = makeEntity(w, "Zone", {0, 0, 0});
         addBox(z, {1, 1, 1}, true);
-        z->AddComponent<ReportRecorder>();
+        z->addComponent<ReportRecorder>();
         Entity* m = makeEntity(w, "Mover", {0, 0, 0});
         addBody(m);
         SphereCollider* s = addSphere(m, 0.25f);
-        m->AddComponent<ReportRecorder>();
+        m->addComponent<ReportRecorder>();
         w.step(0.02f);
         takeReports();
         way.out(m, s);
@@ -188,7 +188,7 @@ class Saboteur : public Behaviour {
         done = true;
         reports().push_back(name() + ".sabotage");
         victim->setEnabled(false);
-        entity().SetActive(false);
+        entity().setActive(false);
     }
 };
 }  // namespace
@@ -198,19 +198,19 @@ TEST_F(TriggerReports, HandlersMayTakeVolumesOutWhileReportsAreDelivered) {
     // and deactivates the zone; nothing more is delivered to or about either.
     Entity* z = makeEntity(world, "Zone", {0, 0, 0});
     addBox(z, {1, 1, 1}, true);
-    auto* sab = z->AddComponent<Saboteur>();
-    z->AddComponent<ReportRecorder>();
+    auto* sab = z->addComponent<Saboteur>();
+    z->addComponent<ReportRecorder>();
     Entity* a = makeEntity(world, "A", {0, 0, 0});
     addBody(a);
     addSphere(a, 0.2f);
-    a->AddComponent<ReportRecorder>();
+    a->addComponent<ReportRecorder>();
     Entity* b = makeEntity(world, "B", {0, 0, 0});
     addBody(b);
     sab->victim = addSphere(b, 0.2f);
-    b->AddComponent<ReportRecorder>();
+    b->addComponent<ReportRecorder>();
     step();
     EXPECT_EQ(takeReports(), V{"Zone.sabotage"});
-    z->SetActive(true);
+    z->setActive(true);
     step();
     // The zone is live again under a new registration, later than A's: A's side comes first.
     EXPECT_EQ(takeReports(), (V{"A.Enter(Zone)", "Zone.Enter(A)", "A.Stay(Zone)", "Zone.Stay(A)"}));
@@ -224,7 +224,7 @@ TEST_F(TriggerReports, SimultaneousEntersComeInTheOrderVolumesWentLive) {
         Entity* m = makeEntity(world, n, {0, 0, 0});
         addBody(m);
         addSphere(m, 0.1f);
-        m->AddComponent<ReportRecorder>();
+        m->addComponent<ReportRecorder>();
     }
     step();
     EXPECT_EQ(takeReports(), (V{"C.Enter(Zone)", "C.Stay(Zone)", "A.Enter(Zone)", "A.Stay(Zone)",
@@ -237,7 +237,7 @@ TEST_F(TriggerReports, ScaleFromTransformsReachesOverlaps) {
     parent->transform().setLocalScale({4, 1, 1});
     Entity* z = makeEntity(world, "Zone", {0, 0, 0}, &parent->transform());
     addBox(z, {1, 1, 1}, true);
-    z->AddComponent<ReportRecorder>();
+    z->addComponent<ReportRecorder>();
     Entity* m = makeEntity(world, "Mover", {1.8f, 0, 0});
     addBody(m);
     addSphere(m, 0.1f);
@@ -291,7 +291,7 @@ TEST_F(TriggerReports, ShapePairsOverlapExactlyWhereTheirSurfacesMeet) {
             World w;
             Entity* zone = makeEntity(w, "Zone", {0, 0, 0});
             add(zone, c.trigger, true);
-            zone->AddComponent<ReportRecorder>();
+            zone->addComponent<ReportRecorder>();
             Entity* m = makeEntity(w, "Mover", c.dir * (c.touch + gap));
             addBody(m);
             add(m, c.mover, false);

@@ -40,10 +40,10 @@ class Draw : public ::testing::Test {
         Entity* cam = world.createEntity("Main Camera");
         cam->transform().setPosition({0, 6, -8});
         cam->transform().lookAt({0, 0, 0});
-        camera = cam->AddComponent<Camera>();
+        camera = cam->addComponent<Camera>();
         Entity* sun = world.createEntity("Sun");
         sun->transform().setEulerAngles({90, 0, 0});  // straight down
-        sun->AddComponent<Light>()->shadowStrength = 1;
+        sun->addComponent<Light>()->shadowStrength = 1;
     }
     void TearDown() override {
         Renderer::canvasSource = nullptr;
@@ -54,7 +54,7 @@ class Draw : public ::testing::Test {
         Entity* e = world.createEntity(name);
         e->transform().setPosition(at);
         e->setLayer(layer);
-        auto* mr = e->AddComponent<MeshRenderer>();
+        auto* mr = e->addComponent<MeshRenderer>();
         mr->shape = kind;
         mr->setColour(colour);
         return mr;
@@ -172,7 +172,7 @@ TEST_F(Draw, DynamicMeshesRedrawWhenChangedAndCullingMasksHideLayers) {
     TIPTOE_NEEDS_DISPLAY();
     open();
     Entity* e = world.createEntity("Fan");
-    auto* mr = e->AddComponent<MeshRenderer>();
+    auto* mr = e->addComponent<MeshRenderer>();
     mr->setColour({1, 0.5f, 0, 1});
     mr->castShadows = false;
     auto mesh = std::make_shared<Mesh>();
@@ -211,7 +211,7 @@ TEST_F(Draw, ImageEffectsDrawThroughPooledTargetsAndTheVignetteDarkensTheEdges) 
     int plainCorner = brightness(at(1, 1)), plainCentre = brightness(at(width / 2, height / 2));
     EXPECT_EQ(plainCorner, plainCentre);
 
-    auto* v = camera->entity().AddComponent<Vignette>();
+    auto* v = camera->entity().addComponent<Vignette>();
     v->intensity = 1;
     v->colour = Rgba::black();
     drawFrame();

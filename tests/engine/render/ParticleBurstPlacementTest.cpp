@@ -10,7 +10,7 @@ using namespace engine;
 TEST(ParticleBurstPlacement, TheBurstOfAnEnabledEffectLeavesFromWhereItStandsAtTheNextStep) {
     World world;
     Entity* e = world.createEntity("Sparkle");
-    auto* burst = e->AddComponent<ParticleBurst>();
+    auto* burst = e->addComponent<ParticleBurst>();
     burst->count = 8;
     EXPECT_TRUE(burst->isPlaying());  // under way, though nothing has left yet
     EXPECT_TRUE(burst->particles().empty());
@@ -18,20 +18,20 @@ TEST(ParticleBurstPlacement, TheBurstOfAnEnabledEffectLeavesFromWhereItStandsAtT
     world.step(0.02f);
     ASSERT_EQ(burst->particles().size(), 8u);
     for (const auto& p : burst->particles())
-        EXPECT_LT(Vec3::Distance(p.position, {5, 1, -2}), 1e-4f);
+        EXPECT_LT(Vec3::distance(p.position, {5, 1, -2}), 1e-4f);
     world.step(0.02f);
-    EXPECT_GT(Vec3::Distance(burst->particles()[0].position, {5, 1, -2}), 0);
+    EXPECT_GT(Vec3::distance(burst->particles()[0].position, {5, 1, -2}), 0);
 }
 
 TEST(ParticleBurstPlacement, AnEffectSwitchedOffBeforeItsFirstStepWaitsForItsNextEnable) {
     World world;
     Entity* e = world.createEntity("Flash");
-    auto* burst = e->AddComponent<ParticleBurst>();
-    e->SetActive(false);
+    auto* burst = e->addComponent<ParticleBurst>();
+    e->setActive(false);
     EXPECT_FALSE(burst->isPlaying());
     world.step(0.02f);
     EXPECT_TRUE(burst->particles().empty());
-    e->SetActive(true);
+    e->setActive(true);
     world.step(0.02f);
     EXPECT_EQ(burst->particles().size(), size_t(burst->count));
 }

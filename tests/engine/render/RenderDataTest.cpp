@@ -48,9 +48,9 @@ TEST_P(Shapes, HaveTheirDimensionsAndFaceOutwardsAtBothDetails) {
             Vec3 a = p[mesh->indices[t]], b = p[mesh->indices[t + 1]], d = p[mesh->indices[t + 2]];
             Vec3 face = Vec3::Cross(b - a, d - a);
             if (c.closed) {
-                ASSERT_GT(Vec3::Dot(face, (a + b + d) / 3), 0) << "triangle " << t / 3;
+                ASSERT_GT(Vec3::dot(face, (a + b + d) / 3), 0) << "triangle " << t / 3;
             } else {
-                ASSERT_GT(Vec3::Dot(face.normalized(), mesh->normals[mesh->indices[t]]), 0.99f);
+                ASSERT_GT(Vec3::dot(face.normalized(), mesh->normals[mesh->indices[t]]), 0.99f);
             }
         }
     }
@@ -123,7 +123,7 @@ TEST_F(RenderScene, LoadsHeadlessWithMaterialsSettingsAndPerEntityCopies) {
     Renderer* r = world.system<Renderer>();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->meshRenderers().size(), 3u);
-    EXPECT_EQ(r->mainCamera(), world.find("Main Camera")->GetComponent<Camera>());
+    EXPECT_EQ(r->mainCamera(), world.find("Main Camera")->getComponent<Camera>());
     ASSERT_TRUE(r->mainLight());
 
     const RenderSettings& s = r->settings();
@@ -133,9 +133,9 @@ TEST_F(RenderScene, LoadsHeadlessWithMaterialsSettingsAndPerEntityCopies) {
     EXPECT_FLOAT_EQ(s.clearColour.g, 0.3f);
     EXPECT_EQ(s.shadowResolution, 512);
 
-    auto* crate = world.find("Crate")->GetComponent<MeshRenderer>();
-    auto* tinted = world.find("Tinted")->GetComponent<MeshRenderer>();
-    auto* ghost = world.find("Ghost")->GetComponent<MeshRenderer>();
+    auto* crate = world.find("Crate")->getComponent<MeshRenderer>();
+    auto* tinted = world.find("Tinted")->getComponent<MeshRenderer>();
+    auto* ghost = world.find("Ghost")->getComponent<MeshRenderer>();
     ASSERT_TRUE(crate->sharedMaterial() && crate->sharedMaterial()->picture);
     EXPECT_EQ(crate->sharedMaterial()->picture->width(), 4);
     EXPECT_EQ(crate->sharedMaterial()->tiling, (Vec2{2, 2}));
@@ -202,7 +202,7 @@ TEST_F(RenderScene, BadSettingsAreReportedAndTheDefaultsKept) {
 
 TEST_F(RenderScene, MainCameraIsTheTaggedOrNamedOneElseTheLowestDepth) {
     auto addCamera = [&](const std::string& name, float depth) {
-        Camera* c = world.createEntity(name)->AddComponent<Camera>();
+        Camera* c = world.createEntity(name)->addComponent<Camera>();
         c->depth = depth;
         return c;
     };
@@ -213,14 +213,14 @@ TEST_F(RenderScene, MainCameraIsTheTaggedOrNamedOneElseTheLowestDepth) {
     other->entity().setTag("MainCamera");
     EXPECT_EQ(r.mainCamera(), other);
     EXPECT_EQ(Camera::main(), other);
-    other->entity().SetActive(false);
+    other->entity().setActive(false);
     EXPECT_EQ(r.mainCamera(), overlay);
     Camera* named = addCamera("Main Camera", 10);
     EXPECT_EQ(r.mainCamera(), named);
 }
 
 TEST_F(RenderScene, ProjectionMatchesTheScreenAndRoundTrips) {
-    Camera* cam = world.createEntity("Main Camera")->AddComponent<Camera>();
+    Camera* cam = world.createEntity("Main Camera")->addComponent<Camera>();
     cam->fieldOfView = 90;
     // Looking along +z from the origin: straight ahead is the screen's middle,
     // up is up and right is right, the top edge is at 45 degrees.
@@ -237,10 +237,10 @@ TEST_F(RenderScene, ProjectionMatchesTheScreenAndRoundTrips) {
     Vec3 world0{1, 0, 2};
     Vec3 s = cam->WorldToScreenPoint(world0);
     Vec3 back = cam->ScreenToWorldPoint(s);
-    EXPECT_NEAR(Vec3::Distance(back, world0), 0, 1e-3f);
-    Ray ray = cam->ScreenPointToRay(s);
+    EXPECT_NEAR(Vec3::distance(back, world0), 0, 1e-3f);
+    Ray ray = cam->screenPointToRay(s);
     Vec3 toPoint = (world0 - ray.origin).normalized();
-    EXPECT_NEAR(Vec3::Dot(toPoint, ray.direction), 1, 1e-4f);
+    EXPECT_NEAR(Vec3::dot(toPoint, ray.direction), 1, 1e-4f);
 
     auto answer = command("project", {"1", "0", "2"});
     EXPECT_NEAR(answer["x"].get<float>(), s.x, 1e-3f);
@@ -258,26 +258,26 @@ TEST_F(RenderScene, ProjectWithoutACameraIsAnError) {
 TEST(RenderParticles, BurstsLiveTheirLifetimeLoopAndStopHeadless) {
     World world;
     Entity* e = world.createEntity("Puff");
-    auto* burst = e->AddComponent<ParticleBurst>();  // plays when enabled
+    auto* burst = e->addComponent<ParticleBurst>();  // plays when enabled
     burst->count = 15;
     burst->lifetime = 0.5f;
-    burst->Stop();
-    burst->Play();
+    burst->stop();
+    burst->play();
     EXPECT_EQ(burst->particles().size(), 15u);
     EXPECT_TRUE(burst->isPlaying());
     Vec3 start = burst->particles()[0].position;
     world.step(0.1f);
-    EXPECT_GT(Vec3::Distance(burst->particles()[0].position, start), 0);
+    EXPECT_GT(Vec3::distance(burst->particles()[0].position, start), 0);
     for (int i = 0; i < 5; ++i) world.step(0.1f);
     EXPECT_TRUE(burst->particles().empty());
     EXPECT_FALSE(burst->isPlaying());
 
     burst->loop = true;
-    burst->Play();
+    burst->play();
     for (int i = 0; i < 20; ++i) world.step(0.1f);  // two seconds: new bursts keep coming
     EXPECT_TRUE(burst->isPlaying());
     EXPECT_FALSE(burst->particles().empty());
-    e->SetActive(false);
+    e->setActive(false);
     EXPECT_TRUE(burst->particles().empty());
     EXPECT_FALSE(burst->isPlaying());
 }

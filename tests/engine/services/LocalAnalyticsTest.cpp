@@ -46,11 +46,11 @@ TEST_F(LocalAnalyticsTest, EachEventIsOneJsonLineAndReachesTheListener) {
     analytics.setListener([&](const json& e) { heard.push_back(e); });
 
     LogCapture cap;
-    analytics.Initialize();
-    analytics.ProgressionEvent(ProgressionStatus::Start, "World", "Level001");
+    analytics.initialize();
+    analytics.progressionEvent(ProgressionStatus::Start, "World", "Level001");
     t += std::chrono::milliseconds(1005);
-    analytics.ProgressionEvent(ProgressionStatus::Complete, "World", "Level001");
-    analytics.ProgressionEvent(ProgressionStatus::Fail, "World", "Level010");
+    analytics.progressionEvent(ProgressionStatus::Complete, "World", "Level001");
+    analytics.progressionEvent(ProgressionStatus::Fail, "World", "Level010");
     EXPECT_EQ(cap.count("warning"), 0);
 
     const json expected[] = {
@@ -80,8 +80,8 @@ TEST_F(LocalAnalyticsTest, EachEventIsOneJsonLineAndReachesTheListener) {
 
     // A second run appends rather than starting the file over.
     LocalAnalytics next(file);
-    next.Initialize();
-    next.ProgressionEvent(ProgressionStatus::Start, "World", "Level002");
+    next.initialize();
+    next.progressionEvent(ProgressionStatus::Start, "World", "Level002");
     lines = readLines(file);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(json::parse(lines[3])["name2"], "Level002");
@@ -90,11 +90,11 @@ TEST_F(LocalAnalyticsTest, EachEventIsOneJsonLineAndReachesTheListener) {
 TEST_F(LocalAnalyticsTest, EventsBeforeInitializeAreRecordedWithOneWarning) {
     LocalAnalytics analytics(file);
     LogCapture cap;
-    analytics.ProgressionEvent(ProgressionStatus::Start, "World", "Level001");
-    analytics.ProgressionEvent(ProgressionStatus::Fail, "World", "Level001");
+    analytics.progressionEvent(ProgressionStatus::Start, "World", "Level001");
+    analytics.progressionEvent(ProgressionStatus::Fail, "World", "Level001");
     EXPECT_EQ(cap.count("before Initialize"), 1);
-    analytics.Initialize();
-    analytics.ProgressionEvent(ProgressionStatus::Start, "World", "Level001");
+    analytics.initialize();
+    analytics.progressionEvent(ProgressionStatus::Start, "World", "Level001");
     EXPECT_EQ(cap.count("before Initialize"), 1);
     EXPECT_EQ(readLines(file).size(), 3u);
 }
@@ -107,8 +107,8 @@ TEST_F(LocalAnalyticsTest, PartialLineFromAnEarlierCrashDoesNotSpoilTheNextEvent
             << R"({"event":"prog)";
     }
     LocalAnalytics analytics(file);
-    analytics.Initialize();
-    analytics.ProgressionEvent(ProgressionStatus::Complete, "World", "Level003");
+    analytics.initialize();
+    analytics.progressionEvent(ProgressionStatus::Complete, "World", "Level003");
     auto lines = readLines(file);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(json::parse(lines[2])["status"], "Complete");
@@ -119,9 +119,9 @@ TEST_F(LocalAnalyticsTest, UnwritableFileIsReportedOnceAndTheListenerStillHears)
     int heard = 0;
     analytics.setListener([&](const json&) { ++heard; });
     LogCapture cap;
-    analytics.Initialize();
-    analytics.ProgressionEvent(ProgressionStatus::Start, "World", "Level001");
-    analytics.ProgressionEvent(ProgressionStatus::Fail, "World", "Level001");
+    analytics.initialize();
+    analytics.progressionEvent(ProgressionStatus::Start, "World", "Level001");
+    analytics.progressionEvent(ProgressionStatus::Fail, "World", "Level001");
     EXPECT_EQ(heard, 2);
     EXPECT_EQ(cap.count("analytics: cannot open " + (dir / "missing").string()), 1);
 }

@@ -32,10 +32,10 @@ struct StartsSocial : engine::Behaviour {
     int handled = 0;
     long handledFrame = -1;
     void Start() override {
-        social->Init([this] {
+        social->init([this] {
             ++handled;
             handledFrame = engine::Time::frameCount;
-            social->ActivateApp();
+            social->activateApp();
         });
     }
 };
@@ -62,15 +62,15 @@ class LocalSocialNetworkTest : public ::testing::Test {
 
 TEST_F(LocalSocialNetworkTest, InitialisationCompletesOnALaterFrameAndRecordsTheActivation) {
     auto& social = world.addSystem<LocalSocialNetwork>(dir / LocalSocialNetwork::kFileName);
-    auto* keeper = world.createEntity("Keeper")->AddComponent<StartsSocial>();
+    auto* keeper = world.createEntity("Keeper")->addComponent<StartsSocial>();
     keeper->social = &social;
 
     engine::LogCapture cap;
     world.step(0.1f);  // Init in frame 1; the tween step of frame 1 comes later, but not yet
-    EXPECT_FALSE(social.IsInitialized());
+    EXPECT_FALSE(social.isInitialized());
     EXPECT_EQ(keeper->handled, 0);
     world.step(0.1f);
-    EXPECT_TRUE(social.IsInitialized());
+    EXPECT_TRUE(social.isInitialized());
     EXPECT_EQ(keeper->handled, 1);
     EXPECT_EQ(keeper->handledFrame, 2);
     world.step(0.1f);
@@ -80,7 +80,7 @@ TEST_F(LocalSocialNetworkTest, InitialisationCompletesOnALaterFrameAndRecordsThe
     auto lines = readLines(dir / "social.jsonl");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["event"], "activateApp");
-    EXPECT_EQ(lines[0]["appId"], social.AppId());
+    EXPECT_EQ(lines[0]["appId"], social.appId());
     EXPECT_EQ(lines[0]["initialised"], true);
     EXPECT_EQ(lines[0]["frame"], 2);
     EXPECT_TRUE(lines[0]["time"].is_string());
@@ -93,12 +93,12 @@ TEST_F(LocalSocialNetworkTest, InitialisationCompletesOnALaterFrameAndRecordsThe
 TEST_F(LocalSocialNetworkTest, ActivationBeforeInitialisationWarnsAndIsStillRecorded) {
     auto& social = world.addSystem<LocalSocialNetwork>(dir / LocalSocialNetwork::kFileName);
     engine::LogCapture cap;
-    social.ActivateApp();
+    social.activateApp();
     EXPECT_TRUE(cap.contains("social: app activation before initialisation"));
-    social.Init({});  // an empty handler is allowed
+    social.init({});  // an empty handler is allowed
     world.step(0.1f);
-    EXPECT_TRUE(social.IsInitialized());
-    social.ActivateApp();
+    EXPECT_TRUE(social.isInitialized());
+    social.activateApp();
 
     auto lines = readLines(dir / "social.jsonl");
     ASSERT_EQ(lines.size(), 2u);
@@ -109,11 +109,11 @@ TEST_F(LocalSocialNetworkTest, ActivationBeforeInitialisationWarnsAndIsStillReco
 
 TEST_F(LocalSocialNetworkTest, UnwritableFileIsReportedOnce) {
     auto& social = world.addSystem<LocalSocialNetwork>(dir);  // a directory, not a file
-    social.Init({});
+    social.init({});
     world.step(0.1f);
     engine::LogCapture cap;
-    social.ActivateApp();
-    social.ActivateApp();
+    social.activateApp();
+    social.activateApp();
     EXPECT_EQ(cap.count("social: cannot write to " + dir.string()), 1);
     EXPECT_EQ(traced.size(), 3u);  // initialised + both activations
 }

@@ -80,7 +80,7 @@ TEST_F(PrefsStoreTest, AwkwardKeysRoundTripThroughTheFile) {
     };
     {
         PrefsStore store(file);
-        for (auto& [k, v] : entries) store.SetInt(k, v);
+        for (auto& [k, v] : entries) store.setInt(k, v);
         EXPECT_EQ(store.all(), entries);
     }
     const std::string text = readFile(file);
@@ -98,22 +98,22 @@ TEST_F(PrefsStoreTest, AwkwardKeysRoundTripThroughTheFile) {
 TEST_F(PrefsStoreTest, EveryChangeIsOnDiskAtOnce) {
     PrefsStore store(file);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(store.GetInt("关卡"), 0);
-    EXPECT_EQ(store.GetInt("关卡", 1), 1);
-    EXPECT_FALSE(store.HasKey("关卡"));
+    EXPECT_EQ(store.getInt("关卡"), 0);
+    EXPECT_EQ(store.getInt("关卡", 1), 1);
+    EXPECT_FALSE(store.hasKey("关卡"));
 
-    store.SetInt("关卡", 2);
-    store.SetInt("sound", 1);
-    EXPECT_EQ(PrefsStore(file).GetInt("关卡"), 2);
+    store.setInt("关卡", 2);
+    store.setInt("sound", 1);
+    EXPECT_EQ(PrefsStore(file).getInt("关卡"), 2);
 
-    store.SetInt("关卡", 5);
-    store.DeleteKey("sound");
+    store.setInt("关卡", 5);
+    store.deleteKey("sound");
     PrefsStore after(file);
     EXPECT_EQ(after.all(), (std::map<std::string, int>{{"关卡", 5}}));
-    EXPECT_TRUE(after.HasKey("关卡"));
-    EXPECT_FALSE(after.HasKey("sound"));
+    EXPECT_TRUE(after.hasKey("关卡"));
+    EXPECT_FALSE(after.hasKey("sound"));
 
-    store.DeleteAll();
+    store.deleteAll();
     EXPECT_TRUE(PrefsStore(file).all().empty());
 }
 
@@ -138,17 +138,17 @@ TEST_F(PrefsStoreTest, CrashBetweenWriteAndRenameKeepsTheLastSavedStore) {
         SCOPED_TRACE(throws ? "hook throws" : "hook returns false");
         fs::remove(file);
         PrefsStore store(file);
-        store.SetInt("关卡", 3);
+        store.setInt("关卡", 3);
         store.setBeforeRenameHook([throws]() -> bool {
             if (throws) throw std::runtime_error("power cut");
             return false;
         });
         if (throws) {
-            EXPECT_THROW(store.SetInt("关卡", 4), std::runtime_error);
+            EXPECT_THROW(store.setInt("关卡", 4), std::runtime_error);
         } else {
-            store.SetInt("关卡", 4);
+            store.setInt("关卡", 4);
         }
-        EXPECT_EQ(store.GetInt("关卡"), 4);  // memory keeps the newer value
+        EXPECT_EQ(store.getInt("关卡"), 4);  // memory keeps the newer value
 
         EXPECT_EQ(countFilesStartingWith(dir, "prefs.txt.tmp."), 1);  // what a crash leaves
         EXPECT_EQ(readFile(file), std::string(PrefsStore::kFormatMarker) + "\n关卡=3\n");
@@ -162,8 +162,8 @@ TEST_F(PrefsStoreTest, CrashBetweenWriteAndRenameKeepsTheLastSavedStore) {
 
         // Once saving works again, setting the same in-memory value still writes it.
         store.setBeforeRenameHook(nullptr);
-        store.SetInt("关卡", 4);
-        EXPECT_EQ(PrefsStore(file).GetInt("关卡"), 4);
+        store.setInt("关卡", 4);
+        EXPECT_EQ(PrefsStore(file).getInt("关卡"), 4);
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(PrefsStoreTest, CorruptStoreIsKeptAsideReportedOnceAndReplacedByDefaults)
         LogCapture cap;
         PrefsStore store(file);
         EXPECT_TRUE(store.all().empty());
-        EXPECT_EQ(store.GetInt("a", 9), 9);
+        EXPECT_EQ(store.getInt("a", 9), 9);
         ASSERT_EQ(cap.lines.size(), 1u);
         const std::string& warning = cap.lines[0];
         EXPECT_NE(warning.find(file.string()), std::string::npos) << warning;
@@ -208,8 +208,8 @@ TEST_F(PrefsStoreTest, CorruptStoreIsKeptAsideReportedOnceAndReplacedByDefaults)
         EXPECT_EQ(readFile(backup), c.text);
         EXPECT_FALSE(fs::exists(file));
 
-        store.SetInt("a", 1);  // the store works normally from here on, without more warnings
-        EXPECT_EQ(PrefsStore(file).GetInt("a"), 1);
+        store.setInt("a", 1);  // the store works normally from here on, without more warnings
+        EXPECT_EQ(PrefsStore(file).getInt("a"), 1);
         EXPECT_EQ(cap.lines.size(), 1u);
     }
 }
@@ -232,17 +232,17 @@ TEST_F(PrefsStoreTest, UnreadableStoreIsKeptAside) {
     EXPECT_TRUE(store.all().empty());
     EXPECT_EQ(cap.count("is not a regular file"), 1);
     EXPECT_TRUE(fs::is_directory(dir / "prefs.txt.corrupt-1"));
-    store.SetInt("a", 1);
-    EXPECT_EQ(PrefsStore(file).GetInt("a"), 1);
+    store.setInt("a", 1);
+    EXPECT_EQ(PrefsStore(file).getInt("a"), 1);
 }
 
 // Saving fails; the error names the file and the values stay in memory.
 void expectWriteFailureReported(const fs::path& where) {
     LogCapture cap;
     PrefsStore store(where);
-    store.SetInt("关卡", 6);
-    EXPECT_EQ(store.GetInt("关卡"), 6);
-    EXPECT_FALSE(store.Save());
+    store.setInt("关卡", 6);
+    EXPECT_EQ(store.getInt("关卡"), 6);
+    EXPECT_FALSE(store.save());
     ASSERT_EQ(cap.lines.size(), 2u);  // one per attempt
     EXPECT_NE(cap.lines[0].find("cannot save preferences to " + where.string()), std::string::npos)
         << cap.lines[0];

@@ -17,13 +17,13 @@ TEST(SdlHapticsTest, WithoutADeviceEachPatternIsOneLogLine) {
     EXPECT_TRUE(cap.contains("haptics: no haptic"));
     cap.lines.clear();
 
-    haptics.Prepare();
+    haptics.prepare();
     EXPECT_TRUE(haptics.prepared());
-    haptics.Play(HapticPattern::Success);
-    haptics.Play(HapticPattern::Selection);
-    haptics.Play(HapticPattern::LightImpact);
-    haptics.Release();
-    haptics.Play(HapticPattern::LightImpact);  // works unprepared too
+    haptics.play(HapticPattern::Success);
+    haptics.play(HapticPattern::Selection);
+    haptics.play(HapticPattern::LightImpact);
+    haptics.release();
+    haptics.play(HapticPattern::LightImpact);  // works unprepared too
     EXPECT_EQ(cap.lines,
               (std::vector<std::string>{"haptics: Success", "haptics: Selection",
                                         "haptics: LightImpact", "haptics: LightImpact"}));
@@ -31,18 +31,18 @@ TEST(SdlHapticsTest, WithoutADeviceEachPatternIsOneLogLine) {
 
 TEST(SdlHapticsTest, CurrentIsTheInstalledServiceOrALoggingStandIn) {
     engine::LogCapture cap;
-    IHaptics::current().Play(HapticPattern::Selection);
+    IHaptics::current().play(HapticPattern::Selection);
     EXPECT_EQ(cap.count("haptics: Selection"), 1);
 
     struct Counting : IHaptics {
         int plays = 0;
-        void Play(HapticPattern) override { ++plays; }
-        void Prepare() override {}
-        void Release() override {}
+        void play(HapticPattern) override { ++plays; }
+        void prepare() override {}
+        void release() override {}
     } counting;
     IHaptics::setCurrent(&counting);
     EXPECT_EQ(engine::Services::haptics, &counting);
-    IHaptics::current().Play(HapticPattern::Success);
+    IHaptics::current().play(HapticPattern::Success);
     EXPECT_EQ(counting.plays, 1);
     IHaptics::setCurrent(nullptr);
 }

@@ -33,7 +33,7 @@ struct Holder : Object {
 };
 
 TEST_F(TweenTest, StartValueIsReadAtFirstAdvanceNotAtCreation) {
-    Tweens::LocalMoveX(t, 10, 1).SetEase(Ease::Linear);
+    Tweens::localMoveX(t, 10, 1).setEase(Ease::Linear);
     t.setLocalPosition({6, 0, 0});
     world.step(0.5f);
     EXPECT_FLOAT_EQ(x(), 8);
@@ -42,11 +42,11 @@ TEST_F(TweenTest, StartValueIsReadAtFirstAdvanceNotAtCreation) {
 }
 
 TEST_F(TweenTest, DefaultEaseIsOutQuadratic) {
-    auto h = Tweens::LocalMove(t, {4, 0, -4}, 1);
+    auto h = Tweens::localMove(t, {4, 0, -4}, 1);
     world.step(0.5f);
     EXPECT_FLOAT_EQ(x(), 3);  // 4 * (1 - 0.5^2)
     EXPECT_FLOAT_EQ(t.localPosition().z, -3);
-    EXPECT_TRUE(h.IsActive());
+    EXPECT_TRUE(h.isActive());
 }
 
 TEST_F(TweenTest, LoopsRestartAndYoyoWithCountAndOneCompletion) {
@@ -64,10 +64,10 @@ TEST_F(TweenTest, LoopsRestartAndYoyoWithCountAndOneCompletion) {
         World w;
         Transform& tr = w.createEntity("mover")->transform();
         int completions = 0;
-        auto h = Tweens::LocalMoveX(tr, 1, c.type == LoopType::Yoyo && c.loops == 3 ? 0.5f : 1)
-                     .SetEase(Ease::Linear)
-                     .SetLoops(c.loops, c.type)
-                     .OnComplete([&] { ++completions; });
+        auto h = Tweens::localMoveX(tr, 1, c.type == LoopType::Yoyo && c.loops == 3 ? 0.5f : 1)
+                     .setEase(Ease::Linear)
+                     .setLoops(c.loops, c.type)
+                     .onComplete([&] { ++completions; });
         for (size_t i = 0; i < c.expected.size(); ++i) {
             w.step(0.25f);
             EXPECT_NEAR(tr.localPosition().x, c.expected[i], 1e-5f)
@@ -75,18 +75,18 @@ TEST_F(TweenTest, LoopsRestartAndYoyoWithCountAndOneCompletion) {
                 << ", step " << i;
         }
         EXPECT_EQ(completions, 1);
-        EXPECT_TRUE(h.IsComplete());
-        EXPECT_FALSE(h.IsActive());
+        EXPECT_TRUE(h.isComplete());
+        EXPECT_FALSE(h.isActive());
     }
 }
 
 TEST_F(TweenTest, EndlessLoopsNeverComplete) {
     bool completed = false;
-    auto h = Tweens::LocalMoveX(t, 1, 0.5f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+    auto h = Tweens::localMoveX(t, 1, 0.5f).setLoops(-1, LoopType::Yoyo).onComplete([&] {
         completed = true;
     });
     run(20);
-    EXPECT_TRUE(h.IsActive());
+    EXPECT_TRUE(h.isActive());
     EXPECT_FALSE(completed);
     EXPECT_NEAR(x(), 0, 1e-5f);  // 40 plays: back at the start
 }
@@ -95,67 +95,67 @@ TEST_F(TweenTest, KillEndsEveryTweenOfItsTargetOnly) {
     Entity* other = world.createEntity("other");
     Holder holder;
     int completions = 0;
-    auto move = Tweens::LocalMoveX(t, 10, 1).OnComplete([&] { ++completions; });
-    auto scale = Tweens::Scale(t, 3, 1).OnComplete([&] { ++completions; });
-    auto fade = Tweens::Fade(
+    auto move = Tweens::localMoveX(t, 10, 1).onComplete([&] { ++completions; });
+    auto scale = Tweens::scale(t, 3, 1).onComplete([&] { ++completions; });
+    auto fade = Tweens::fade(
         &holder, [&] { return holder.value; }, [&](float a) { holder.value = a; }, 0, 1);
-    auto otherMove = Tweens::LocalMoveX(other->transform(), 10, 1);
+    auto otherMove = Tweens::localMoveX(other->transform(), 10, 1);
     world.step(0.25f);
 
-    EXPECT_EQ(Tweens::Kill(box), 2);
-    EXPECT_FALSE(move.IsActive());
-    EXPECT_FALSE(scale.IsActive());
+    EXPECT_EQ(Tweens::kill(box), 2);
+    EXPECT_FALSE(move.isActive());
+    EXPECT_FALSE(scale.isActive());
     float frozen = x();
     world.step(0.25f);
     EXPECT_EQ(x(), frozen);
     EXPECT_EQ(completions, 0);
-    EXPECT_TRUE(otherMove.IsActive());
+    EXPECT_TRUE(otherMove.isActive());
     EXPECT_GT(other->transform().localPosition().x, 0);
 
     // The transform stands for its entity; completing jumps to the end and calls back.
-    auto again = Tweens::LocalMoveX(t, -5, 1).OnComplete([&] { ++completions; });
-    EXPECT_EQ(Tweens::Kill(t, true), 1);
+    auto again = Tweens::localMoveX(t, -5, 1).onComplete([&] { ++completions; });
+    EXPECT_EQ(Tweens::kill(t, true), 1);
     EXPECT_FLOAT_EQ(x(), -5);
     EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(again.IsComplete());
+    EXPECT_TRUE(again.isComplete());
 
-    EXPECT_EQ(Tweens::Kill(&holder, true), 1);
+    EXPECT_EQ(Tweens::kill(&holder, true), 1);
     EXPECT_FLOAT_EQ(holder.value, 0);
     EXPECT_EQ(world.system<TweenSystem>()->activeCount(), 1);
 }
 
 TEST_F(TweenTest, RunsWhileTheEntityIsInactive) {
-    box->SetActive(false);
-    auto h = Tweens::LocalMoveX(t, 2, 1).SetEase(Ease::Linear);
+    box->setActive(false);
+    auto h = Tweens::localMoveX(t, 2, 1).setEase(Ease::Linear);
     world.step(0.5f);
     EXPECT_FLOAT_EQ(x(), 1);
     world.step(0.5f);
-    EXPECT_TRUE(h.IsComplete());
+    EXPECT_TRUE(h.isComplete());
 }
 
 TEST_F(TweenTest, DroppedWithoutCallbackWhenTheTargetIsDestroyed) {
     Entity* child = world.createEntity("child", &t);
     bool called = false;
-    auto own = Tweens::LocalMoveX(t, 2, 1).OnComplete([&] { called = true; });
-    auto childs = Tweens::Scale(child->transform(), 2, 1).OnComplete([&] { called = true; });
+    auto own = Tweens::localMoveX(t, 2, 1).onComplete([&] { called = true; });
+    auto childs = Tweens::scale(child->transform(), 2, 1).onComplete([&] { called = true; });
     world.step(0.25f);
     world.destroy(box);
     world.step(0.25f);  // destruction happens at the end of this frame
-    EXPECT_FALSE(own.IsActive());
-    EXPECT_FALSE(childs.IsActive());
+    EXPECT_FALSE(own.isActive());
+    EXPECT_FALSE(childs.isActive());
     run(2);  // would touch freed transforms if the tweens were still advanced
     EXPECT_FALSE(called);
-    EXPECT_FALSE(own.IsComplete());
+    EXPECT_FALSE(own.isComplete());
     EXPECT_EQ(world.system<TweenSystem>()->activeCount(), 0);
 }
 
 TEST_F(TweenTest, TweenStartedInACallbackAdvancesFromTheNextPass) {
     TweenHandle second;
-    Tweens::LocalMoveX(t, 1, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
-        second = Tweens::LocalMoveY(t, 1, 0.5f).SetEase(Ease::Linear);
+    Tweens::localMoveX(t, 1, 0.5f).setEase(Ease::Linear).onComplete([&] {
+        second = Tweens::localMoveY(t, 1, 0.5f).setEase(Ease::Linear);
     });
     world.step(0.5f);
-    ASSERT_TRUE(second.IsActive());
+    ASSERT_TRUE(second.isActive());
     EXPECT_FALSE(second.tween()->started());
     EXPECT_EQ(t.localPosition().y, 0);
     world.step(0.25f);
@@ -175,12 +175,12 @@ TEST_F(TweenTest, RotateFastTakesTheShortWayLiteralTakesThePlainDifference) {
     };
     for (const Case& c : cases) {
         t.setLocalEulerAngles({0, c.fromY, 0});
-        Tweens::LocalRotate(t, {0, c.toY, 0}, 1, c.mode).SetEase(Ease::Linear);
+        Tweens::localRotate(t, {0, c.toY, 0}, 1, c.mode).setEase(Ease::Linear);
         world.step(0.5f);
-        EXPECT_LT(Quat::Angle(t.localRotation(), Quat::Euler(0, c.midY, 0)), 0.01f)
+        EXPECT_LT(Quat::angle(t.localRotation(), Quat::euler(0, c.midY, 0)), 0.01f)
             << c.fromY << " -> " << c.toY << (c.mode == RotateMode::Fast ? " fast" : " literal");
         world.step(0.5f);
-        EXPECT_LT(Quat::Angle(t.localRotation(), Quat::Euler(0, c.toY, 0)), 0.01f);
+        EXPECT_LT(Quat::angle(t.localRotation(), Quat::euler(0, c.toY, 0)), 0.01f);
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthAndReturnsToStart) {
     for (const Case& c : {Case{{1, 2, 3}, false}, Case{{1, 2, 3}, true}}) {
         Random::seed(7);
         t.setLocalPosition(c.start);
-        auto h = Tweens::ShakePosition(t, 1, strength, 20, 90, c.snapping);
+        auto h = Tweens::shakePosition(t, 1, strength, 20, 90, c.snapping);
         float furthest = 0;
         for (int i = 0; i < 60; ++i) {
             world.step(1.0f / 60);
@@ -210,7 +210,7 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthAndReturnsToStart) {
         }
         EXPECT_GT(furthest, 0.5f);
         world.step(1.0f / 60);
-        EXPECT_TRUE(h.IsComplete());
+        EXPECT_TRUE(h.isComplete());
         EXPECT_EQ(t.localPosition(), c.start);
     }
 }
@@ -235,18 +235,18 @@ TEST(EaseTest, EveryCurveHasANameAndRunsFromZeroToOne) {
 TEST_F(TweenTest, BadInputIsReportedNotFatal) {
     LogCapture cap;
     Holder holder;
-    auto none = Tweens::To(
+    auto none = Tweens::to(
         &holder, std::function<float()>{}, [](float) {}, 2, 1);
     EXPECT_FALSE(none);
     EXPECT_TRUE(cap.contains("without a getter and a setter"));
 
-    auto h = Tweens::To(
+    auto h = Tweens::to(
                  &holder, [&] { return holder.value; }, [&](float v) { holder.value = v; }, 3, -1)
-                 .SetEase("Wobbly");
+                 .setEase("Wobbly");
     EXPECT_TRUE(cap.contains("unknown ease \"Wobbly\""));
     world.step(0.1f);
     EXPECT_FLOAT_EQ(holder.value, 3);
-    EXPECT_TRUE(h.IsComplete());
+    EXPECT_TRUE(h.isComplete());
 }
 
 }  // namespace

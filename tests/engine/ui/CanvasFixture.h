@@ -30,21 +30,21 @@ class CanvasTest : public ::testing::Test {
 
     engine::Entity* canvas(const std::string& name, int sortOrder, float match = 0) {
         engine::Entity* e = world.createEntity(name);
-        e->AddComponent<engine::ui::Canvas>()->sortOrder = sortOrder;
-        e->AddComponent<engine::ui::CanvasScaler>()->matchWidthOrHeight = match;
-        e->AddComponent<engine::ui::GraphicRaycaster>();
+        e->addComponent<engine::ui::Canvas>()->sortOrder = sortOrder;
+        e->addComponent<engine::ui::CanvasScaler>()->matchWidthOrHeight = match;
+        e->addComponent<engine::ui::GraphicRaycaster>();
         return e;
     }
 
     // An element with an image (so that it takes pointers) under `parent`.
     engine::Entity* box(engine::Entity* parent, const std::string& name, const Box& b = {}) {
         engine::Entity* e = world.createEntity(name, &parent->transform());
-        auto* rt = e->AddComponent<engine::ui::RectTransform>();
+        auto* rt = e->addComponent<engine::ui::RectTransform>();
         rt->setAnchors(b.anchorMin, b.anchorMax);
         rt->setPivot(b.pivot);
         rt->setSizeDelta(b.size);
         rt->setAnchoredPosition(b.position);
-        e->AddComponent<engine::ui::Image>();
+        e->addComponent<engine::ui::Image>();
         return e;
     }
 

@@ -106,16 +106,16 @@ TEST_F(CanvasTest, TheScalerFitsTheReferenceResolutionToOddScreens) {
         Screen::height = k.h;
         World w;
         Entity* c = w.createEntity("C");
-        c->AddComponent<Canvas>();
-        c->AddComponent<CanvasScaler>()->matchWidthOrHeight = k.match;
-        EXPECT_NEAR(c->GetComponent<Canvas>()->scaleFactor(), k.scale, 1e-5f);
+        c->addComponent<Canvas>();
+        c->addComponent<CanvasScaler>()->matchWidthOrHeight = k.match;
+        EXPECT_NEAR(c->getComponent<Canvas>()->scaleFactor(), k.scale, 1e-5f);
         // A full-screen element covers the screen exactly; a reference-sized half
         // width element covers half of it.
         Entity* full = w.createEntity("Full", &c->transform());
-        full->AddComponent<RectTransform>()->fillParent();
+        full->addComponent<RectTransform>()->fillParent();
         expectRect(RectTransform::of(*full)->screenRect(), 0, 0, float(k.w), float(k.h));
         Entity* half = w.createEntity("Half", &c->transform());
-        half->AddComponent<RectTransform>()->setSizeDelta({540, 100});
+        half->addComponent<RectTransform>()->setSizeDelta({540, 100});
         EXPECT_NEAR(RectTransform::of(*half)->screenRect().width, 540 * k.scale, 0.01f);
     }
 }
@@ -136,12 +136,12 @@ TEST_F(CanvasTest, TheDrawListHasCanvasesInSortOrderAndSkipsInactiveOrClearEleme
     Entity* top = canvas("Top", 2);
     Entity* bottom = canvas("Bottom", -1);
     Entity* a = box(top, "A");
-    a->GetComponent<ui::Image>()->colour = {1, 0, 0, 1};
+    a->getComponent<ui::Image>()->colour = {1, 0, 0, 1};
     Entity* b = box(bottom, "B");
-    b->GetComponent<ui::Image>()->colour = {0, 0, 1, 0.5f};
-    box(bottom, "Clear")->GetComponent<ui::Image>()->colour = {1, 1, 1, 0};
-    box(bottom, "Off")->SetActive(false);
-    auto* filled = box(top, "Ring")->GetComponent<ui::Image>();
+    b->getComponent<ui::Image>()->colour = {0, 0, 1, 0.5f};
+    box(bottom, "Clear")->getComponent<ui::Image>()->colour = {1, 1, 1, 0};
+    box(bottom, "Off")->setActive(false);
+    auto* filled = box(top, "Ring")->getComponent<ui::Image>();
     filled->fillType = FillType::Radial360;
     filled->fillAmount = 0.25f;
 
@@ -158,8 +158,8 @@ TEST_F(CanvasTest, TheDrawListHasCanvasesInSortOrderAndSkipsInactiveOrClearEleme
 TEST_F(CanvasTest, TextDrawsItsGlyphsAndABoxForCharactersTheFontLacks) {
     Entity* c = canvas("C", 0);
     Entity* e = world.createEntity("Label", &c->transform());
-    e->AddComponent<RectTransform>()->setSizeDelta({600, 100});
-    auto* text = e->AddComponent<Text>();
+    e->addComponent<RectTransform>()->setSizeDelta({600, 100});
+    auto* text = e->addComponent<Text>();
     text->text = "Hi 中\xff";  // a CJK character the font lacks and a broken byte
     text->alignment = TextAnchor::MiddleCenter;
     LogCapture log;
@@ -181,8 +181,8 @@ TEST_F(CanvasTest, AMissingFontIsReportedOnceAndTextsDrawNothing) {
     Font::setBundledPath("no/such/font.otf");
     Entity* c = canvas("C", 0);
     Entity* e = world.createEntity("Label", &c->transform());
-    e->AddComponent<RectTransform>();
-    e->AddComponent<Text>()->text = "Hello";
+    e->addComponent<RectTransform>();
+    e->addComponent<Text>()->text = "Hello";
     LogCapture log;
     CanvasDrawList list;
     for (int i = 0; i < 3; ++i) CanvasSystem::fillDrawList(world, list);
@@ -194,8 +194,8 @@ TEST_F(CanvasTest, AMissingFontIsReportedOnceAndTextsDrawNothing) {
 TEST_F(CanvasTest, TextAlignmentPlacesTheInkInsideTheRectangle) {
     Entity* c = canvas("C", 0);
     Entity* e = world.createEntity("Label", &c->transform());
-    e->AddComponent<RectTransform>()->setSizeDelta({600, 200});  // x 240..840, y 860..1060
-    auto* text = e->AddComponent<Text>();
+    e->addComponent<RectTransform>()->setSizeDelta({600, 200});  // x 240..840, y 860..1060
+    auto* text = e->addComponent<Text>();
     text->text = "Go";
     text->fontSize = 60;
     struct Case {

@@ -71,13 +71,13 @@ TEST_F(Routing, TheTopmostElementWinsBySortOrderThenDrawingOrder) {
     EXPECT_EQ(hitAt(950, 100), later);  // a later sibling over an earlier one
     EXPECT_EQ(hitAt(1050, 1000), nullptr);
 
-    high->GetComponent<Canvas>()->sortOrder = -1;  // now below
+    high->getComponent<Canvas>()->sortOrder = -1;  // now below
     EXPECT_EQ(hitAt(100, 100), lowBox);
 
     // Elements that take no pointers, are switched off or are not drawn let it through.
-    lowBox->GetComponent<ui::Image>()->raycastTarget = false;
+    lowBox->getComponent<ui::Image>()->raycastTarget = false;
     EXPECT_EQ(hitAt(100, 100), highBox);
-    highBox->SetActive(false);
+    highBox->setActive(false);
     EXPECT_EQ(hitAt(100, 100), nullptr);
 }
 
@@ -85,22 +85,22 @@ TEST_F(Routing, ADisabledRayCasterLetsPointersThroughToTheCanvasBelow) {
     Entity* top = canvas("Top", 1);
     Entity* below = canvas("Below", 0);
     Recorder upper, lower;
-    upper.attach(*box(top, "Upper", kLeft)->AddComponent<PointerHandler>());
-    lower.attach(*box(below, "Lower", kLeft)->AddComponent<PointerHandler>());
+    upper.attach(*box(top, "Upper", kLeft)->addComponent<PointerHandler>());
+    lower.attach(*box(below, "Lower", kLeft)->addComponent<PointerHandler>());
 
     tap(100, 100);
     EXPECT_EQ(upper.calls,
               (std::vector<std::string>{"down@100,100", "up@100,100", "click@100,100"}));
     EXPECT_TRUE(lower.calls.empty());
 
-    top->GetComponent<GraphicRaycaster>()->setEnabled(false);
+    top->getComponent<GraphicRaycaster>()->setEnabled(false);
     tap(100, 100);
     EXPECT_EQ(upper.calls.size(), 3u);
     EXPECT_EQ(lower.calls.size(), 3u);
 
-    top->GetComponent<GraphicRaycaster>()->setEnabled(true);
-    below->GetComponent<GraphicRaycaster>()->setEnabled(false);
-    top->SetActive(false);  // an inactive canvas takes nothing either
+    top->getComponent<GraphicRaycaster>()->setEnabled(true);
+    below->getComponent<GraphicRaycaster>()->setEnabled(false);
+    top->setActive(false);  // an inactive canvas takes nothing either
     tap(100, 100);
     EXPECT_EQ(upper.calls.size(), 3u);
     EXPECT_EQ(lower.calls.size(), 3u);
@@ -108,11 +108,11 @@ TEST_F(Routing, ADisabledRayCasterLetsPointersThroughToTheCanvasBelow) {
 
 TEST_F(Routing, AClickIsADownAndAnUpOnTheSameElement) {
     Entity* c = canvas("C", 0);
-    auto* left = box(c, "Left", kLeft)->AddComponent<Button>();
-    auto* right = box(c, "Right", kRight)->AddComponent<Button>();
+    auto* left = box(c, "Left", kLeft)->addComponent<Button>();
+    auto* right = box(c, "Right", kRight)->addComponent<Button>();
     int leftClicks = 0, rightClicks = 0;
-    left->onClick.AddListener([&] { ++leftClicks; });
-    right->onClick.AddListener([&] { ++rightClicks; });
+    left->onClick.addListener([&] { ++leftClicks; });
+    right->onClick.addListener([&] { ++rightClicks; });
 
     pointer(PointerPhase::Down, 100, 100);
     EXPECT_TRUE(left->isPressed());
@@ -143,14 +143,14 @@ TEST_F(Routing, HandlersAreFoundOnTheNearestAncestorThatTakesTheKind) {
     Entity* panel = box(c, "Panel", kLeft);
     Entity* icon = box(panel, "Icon", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}});
     Recorder panelCalls;
-    panelCalls.attach(*panel->AddComponent<PointerHandler>(), false);
+    panelCalls.attach(*panel->addComponent<PointerHandler>(), false);
     // The icon's own handler takes only the down; its dispatcher only the click.
     std::vector<std::string> iconCalls;
-    icon->AddComponent<PointerHandler>()->onPointerDown = [&](PointerEventData& e) {
+    icon->addComponent<PointerHandler>()->onPointerDown = [&](PointerEventData& e) {
         iconCalls.push_back("down");
         EXPECT_EQ(e.pointerPress.get(), icon);
     };
-    auto* dispatcher = icon->AddComponent<PointerEventDispatcher>();
+    auto* dispatcher = icon->addComponent<PointerEventDispatcher>();
     dispatcher->addListener(PointerEventKind::PointerClick,
                             [&](PointerEventData&) { iconCalls.push_back("click1"); });
     dispatcher->addListener(PointerEventKind::PointerClick,
@@ -164,7 +164,7 @@ TEST_F(Routing, HandlersAreFoundOnTheNearestAncestorThatTakesTheKind) {
 TEST_F(Routing, ADragBeginsPastTheThresholdAndIsNoClick) {
     Entity* c = canvas("C", 0);
     Recorder r;
-    r.attach(*box(c, "Pad", kLeft)->AddComponent<PointerHandler>());
+    r.attach(*box(c, "Pad", kLeft)->addComponent<PointerHandler>());
     EventSystem::of(world).dragThreshold = 10;
 
     pointer(PointerPhase::Down, 100, 100);
@@ -180,7 +180,7 @@ TEST_F(Routing, AnElementDestroyedWhilePressedGetsNothingMore) {
     Entity* c = canvas("C", 0);
     Recorder r;
     Entity* pad = box(c, "Pad", kLeft);
-    r.attach(*pad->AddComponent<PointerHandler>());
+    r.attach(*pad->addComponent<PointerHandler>());
     pointer(PointerPhase::Down, 100, 100);
     world.destroy(pad);
     world.step(1.0f / 60);  // gone at the end of this frame
@@ -198,7 +198,7 @@ class KeyboardAsFinger : public Routing {
         joy = canvas("Joy", 0);
         // A 200-pixel ring centred at (300, 300).
         ring = box(joy, "Ring", {{0, 0}, {0, 0}, {.5f, .5f}, {300, 300}, {200, 200}});
-        r.attach(*ring->AddComponent<PointerHandler>());
+        r.attach(*ring->addComponent<PointerHandler>());
         EventSystem::of(world).keyboardFinger().setAnchor(*RectTransform::of(*ring));
     }
     void key(KeyCode k, bool down) {
@@ -234,15 +234,15 @@ TEST_F(KeyboardAsFinger, OpposingKeysLiftAndAHiddenJoystickTakesNothing) {
     EXPECT_EQ(r.calls.front(), "down@300,300");
     KeyboardFinger& finger = EventSystem::of(world).keyboardFinger();
 
-    joy->SetActive(false);  // the joystick hidden while held: lifted, and no new press
+    joy->setActive(false);  // the joystick hidden while held: lifted, and no new press
     world.step(1.0f / 60);
     EXPECT_FALSE(finger.isDown());
     key(KeyCode::S, true);
     EXPECT_FALSE(finger.isDown());
 
     // A ring hidden on its own (a floating joystick between touches) still takes the key.
-    joy->SetActive(true);
-    ring->SetActive(false);
+    joy->setActive(true);
+    ring->setActive(false);
     world.step(1.0f / 60);
     EXPECT_TRUE(finger.isDown());
     key(KeyCode::S, false);
@@ -254,8 +254,8 @@ TEST_F(KeyboardAsFinger, OpposingKeysLiftAndAHiddenJoystickTakesNothing) {
 
 TEST_F(KeyboardAsFinger, KeysTypedIntoAFocusedTextFieldDoNotSteer) {
     Entity* e = box(joy, "Name", {{0, 0}, {0, 0}, {0, 0}, {600, 600}, {300, 100}});
-    auto* field = e->AddComponent<InputField>();
-    field->ActivateInputField();
+    auto* field = e->addComponent<InputField>();
+    field->activateInputField();
     key(KeyCode::W, true);
     EXPECT_TRUE(r.calls.empty());
     key(KeyCode::Return, true);  // the edit ends; the held key now steers

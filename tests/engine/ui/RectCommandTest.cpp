@@ -19,7 +19,7 @@ TEST_F(CanvasTest, RectAnswersScreenPixelsThatATapAtItsCentreHits) {
     Entity* c = canvas("Hud", 0);
     Entity* e = box(c, "Coin", {{0, 1}, {0, 1}, {0, 1}, {40, -60}, {200, 100}});
     int clicks = 0;
-    e->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    e->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
     AutomationDriver driver(world, [&] { world.step(1.0f / 60); });
 
     nlohmann::json r = driver.execute("rect Hud/Coin");
@@ -34,7 +34,7 @@ TEST_F(CanvasTest, RectAnswersScreenPixelsThatATapAtItsCentreHits) {
     driver.execute("tap " + std::to_string(cx) + " " + std::to_string(cy));
     EXPECT_EQ(clicks, 1);
 
-    c->SetActive(false);
+    c->setActive(false);
     EXPECT_EQ(driver.execute("rect Hud/Coin")["visible"], false);
     EXPECT_TRUE(driver.execute("rect Hud/Nothing").contains("error"));
     EXPECT_TRUE(driver.execute("rect").contains("error"));

@@ -49,11 +49,11 @@ Box at(float x, float y, float w, float h) {
 
 TEST_F(Widgets, AToggleFlipsOnClickAndShowsItsCheckMark) {
     Entity* e = box(c, "Sound", at(0, 0, 200, 200));
-    auto* toggle = e->AddComponent<Toggle>();
-    auto* check = box(e, "Check", at(0, 0, 50, 50))->GetComponent<ui::Image>();
+    auto* toggle = e->addComponent<Toggle>();
+    auto* check = box(e, "Check", at(0, 0, 50, 50))->getComponent<ui::Image>();
     toggle->graphic = check;
     std::vector<bool> values;
-    toggle->onValueChanged.AddListener([&](bool v) { values.push_back(v); });
+    toggle->onValueChanged.addListener([&](bool v) { values.push_back(v); });
     tap(100, 100);
     tap(100, 100);
     EXPECT_EQ(values, (std::vector<bool>{false, true}));
@@ -66,11 +66,11 @@ TEST_F(Widgets, AToggleFlipsOnClickAndShowsItsCheckMark) {
 
 TEST_F(Widgets, ASliderTakesItsValueFromWhereItIsPressedAndDragged) {
     Entity* e = box(c, "Volume", at(0, 0, 1000, 100));
-    auto* slider = e->AddComponent<Slider>();
+    auto* slider = e->addComponent<Slider>();
     Entity* fill = box(e, "Fill", at(0, 0, 0, 0));
     slider->fillRect = RectTransform::of(*fill);
     std::vector<float> values;
-    slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });
+    slider->onValueChanged.addListener([&](float v) { values.push_back(v); });
 
     drag({250, 50}, {750, 50});
     EXPECT_EQ(values, (std::vector<float>{0.25f, 0.75f}));
@@ -90,7 +90,7 @@ TEST_F(Widgets, ASliderTakesItsValueFromWhereItIsPressedAndDragged) {
 TEST_F(Widgets, AScrollViewMovesItsContentWithinBoundsAndClipsIt) {
     // A 400-unit-high view on content 1000 high, pinned to the view's top.
     Entity* view = box(c, "View", at(0, 0, 400, 400));
-    auto* scroll = view->AddComponent<ScrollRect>();
+    auto* scroll = view->addComponent<ScrollRect>();
     Entity* content = box(view, "Content", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {400, 1000}});
     scroll->content = RectTransform::of(*content);
     Entity* row = box(content, "LastRow", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 100}});
@@ -109,13 +109,13 @@ TEST_F(Widgets, AScrollViewMovesItsContentWithinBoundsAndClipsIt) {
 
 TEST_F(Widgets, ATextFieldTakesTypingWhileFocusedAndEndsItsEditOnAPressElsewhere) {
     Entity* e = box(c, "Name", at(0, 0, 400, 100));
-    auto* field = e->AddComponent<InputField>();
+    auto* field = e->addComponent<InputField>();
     Entity* label = world.createEntity("Label", &e->transform());
-    label->AddComponent<RectTransform>()->fillParent();
-    field->textComponent = label->AddComponent<Text>();
+    label->addComponent<RectTransform>()->fillParent();
+    field->textComponent = label->addComponent<Text>();
     field->characterLimit = 5;
     std::vector<std::string> ended;
-    field->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
+    field->onEndEdit.addListener([&](const std::string& s) { ended.push_back(s); });
     EventSystem& es = EventSystem::of(world);
 
     es.textInput("ignored");  // nothing focused
@@ -126,7 +126,7 @@ TEST_F(Widgets, ATextFieldTakesTypingWhileFocusedAndEndsItsEditOnAPressElsewhere
     world.input().queueKey(KeyCode::Backspace, true);
     world.step(1.0f / 60);
     EXPECT_EQ(field->text(), "h\xc3\xa9ll");
-    EXPECT_EQ(label->GetComponent<Text>()->text, "h\xc3\xa9ll");
+    EXPECT_EQ(label->getComponent<Text>()->text, "h\xc3\xa9ll");
 
     tap(800, 800);  // a press elsewhere ends the edit
     EXPECT_FALSE(field->isFocused());
@@ -146,9 +146,9 @@ TIPTOE_TYPE(Pinger) {
 }
 
 TEST_F(Widgets, AButtonRunsTheOperationsItsDataNamesOnItselfOrAnAncestor) {
-    auto* pinger = c->AddComponent<Pinger>();
+    auto* pinger = c->addComponent<Pinger>();
     Entity* e = box(c, "Go", at(0, 0, 200, 200));
-    auto* button = e->AddComponent<Button>();
+    auto* button = e->addComponent<Button>();
     button->onClickCalls = {"Pinger.Ping", "Pinger.Pong", "Nobody.Ping"};
     LogCapture log;
     tap(100, 100);
