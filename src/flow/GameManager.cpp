@@ -11,15 +11,12 @@
 #include "engine/ui/Text.h"
 #include "flow/GameDate.h"
 #include "flow/LevelProgress.h"
+#include "flow/ILevelPlayer.h"
 #include "framework/ConstDefine.h"
+#include "framework/EventCenter.h"
 #include "framework/MusicMgr.h"
 #include "framework/ResMgr.h"
 #include "framework/UIManager.h"
-#include "player/PlayerControllor.h"
-#include "ui/ExitPanel.h"
-#include "ui/GamePanel.h"
-#include "ui/StartPanel.h"
-#include "ui/TeachPanel.h"
 
 namespace {
 constexpr const char* kMainCamera = "Main Camera";
@@ -60,12 +57,12 @@ void GameManager::Start() {
     if (GameDate* date = GameDate::Instance.get()) SavePlayerHp = date->PlayerHP;
 
     UIManager& ui = UIManager::GetInstance();
-    ui.ShowPanel<GamePanel>(ConstDefine::UIStr::GamePanel, E_UI_Layer::Bot);
+    ui.ShowPanel(ConstDefine::UIStr::GamePanel, E_UI_Layer::Bot);
     if (auto* text = required(levelText, "levelText")) text->text = sceneName();
-    if (Level == 1 || Level == 2)
-        ui.ShowPanel<TeachPanel>(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
+    if (LevelProgress::IsTutorialLevel(Level))
+        ui.ShowPanel(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
     else
-        ui.ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
+        ui.ShowPanel(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
     ui.HidePanel(ConstDefine::UIStr::LosePanel);
     ui.HidePanel(ConstDefine::UIStr::WinPanel);
 
@@ -90,8 +87,7 @@ void GameManager::Update() {
 
     if (GameType == E_GameType::Lose) {
         if (GameDate* date = GameDate::Instance.get()) date->PlayerHP = SavePlayerHp;
-        if (PlayerControllor* player = PlayerControllor::Instance.get())
-            player->PlayerHP = SavePlayerHp;
+        if (ILevelPlayer* player = ILevelPlayer::Current()) player->SetPlayerHP(SavePlayerHp);
     } else if (GameType == E_GameType::Starting) {
         ThisScene = sceneName();
     }
@@ -118,12 +114,23 @@ void GameManager::forcedExitCountdown() {
     if (IsNpcFindPlayer && IsTriggetProp) {
         ForceExitTime -= engine::Time::deltaTime;
         if (ForceExitTime <= 0) {
-            ExitPanel::LeavePuzzle();
+            LeavePuzzle();
             ForceExitTime = saveForceExitTime;
         }
     } else {
         ForceExitTime = saveForceExitTime;
     }
+}
+
+void GameManager::LeavePuzzle() {
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::PuzzleTipPanel);
+    EventCenter& hub = EventCenter::GetInstance();
+    hub.EventTrigger(ConstDefine::Listener::RotaExit);
+    hub.EventTrigger(ConstDefine::Listener::BtExit);
+    hub.EventTrigger(ConstDefine::Listener::SpringExit);
+    hub.EventTrigger(ConstDefine::Listener::CableExit);
+    ui.HidePanel(ConstDefine::UIStr::ExitPanel);
 }
 
 int GameManager::GetCurLevelIndex() const {
@@ -139,7 +146,7 @@ void GameManager::HandleWin() {
     GameDate* date = GameDate::Instance.get();
     if (!date) return;
     const std::string& scene = sceneName();
-    if (scene == "Level1" || scene == "Level2") {
+    if (LevelProgress::IsTutorialScene(scene)) {
         if (date->PlayerCoin >= date->PlayerTaskCoin) ShowTheHouse();
         return;
     }
@@ -166,12 +173,11 @@ void GameManager::ShowTheHouse() {
 
 void GameManager::HidePlayer() {
     engine::Log::info("hidePlayer~");
-    if (PlayerControllor* player = PlayerControllor::Instance.get()) player->HideMyself(true);
+    if (ILevelPlayer* player = ILevelPlayer::Current()) player->HideMyself(true);
 }
 
 void GameManager::setShowStartPanel() {
-    UIManager::GetInstance().ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel,
-                                                   E_UI_Layer::System);
+    UIManager::GetInstance().ShowPanel(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
 }
 
 TIPTOE_TYPE(GameManager) {

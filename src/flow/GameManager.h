@@ -37,6 +37,10 @@ class GameManager : public engine::Behaviour {
     void HidePlayer();
     void setGameLose() { GameType = E_GameType::Lose; }
     void setShowStartPanel();
+    // Leaves whatever puzzle is played: hides the tip panel, sends every station's
+    // exit event ("RotaExit", "BtExit", "SpringExit", "CableExit") and hides the
+    // exit panel. The exit button and the forced exit both do this.
+    static void LeavePuzzle();
 
     E_GameType GameType = E_GameType::Null;
     bool IsloadingEnd = false;

@@ -24,9 +24,7 @@
 #include "framework/ResMgr.h"
 #include "framework/UIManager.h"
 #include "ui/CollectUI.h"
-#include "ui/LosePanel.h"
 #include "ui/MyjoyStick.h"
-#include "ui/WinPanel.h"
 
 namespace {
 constexpr const char* kMainCamera = "Main Camera";
@@ -49,6 +47,7 @@ bool isPlaying() {
 
 void PlayerControllor::Start() {
     Instance = this;
+    ILevelPlayer::SetCurrent(this);
     gap = 0;
     _succeeded = false;
     if (box) boxOrignLocalPos = box->transform().localPosition();
@@ -150,7 +149,7 @@ void PlayerControllor::HandleSucceedEf() {
 void PlayerControllor::setWinTypt() {
     UIManager& ui = UIManager::GetInstance();
     ui.HidePanel(ConstDefine::UIStr::JoyStickPanel);
-    ui.ShowPanel<WinPanel>(ConstDefine::UIStr::WinPanel, E_UI_Layer::System);
+    ui.ShowPanel(ConstDefine::UIStr::WinPanel, E_UI_Layer::System);
 }
 
 // ---------------------------------------------------------------- triggers
@@ -219,7 +218,7 @@ void PlayerControllor::showLosePanel() {
     UIManager& ui = UIManager::GetInstance();
     ui.HidePanel(ConstDefine::UIStr::StartPanel);
     MusicMgr::GetInstance().PlaySound("lose_3", false);
-    ui.ShowPanel<LosePanel>(ConstDefine::UIStr::LosePanel, E_UI_Layer::System);
+    ui.ShowPanel(ConstDefine::UIStr::LosePanel, E_UI_Layer::System);
 }
 
 // ---------------------------------------------------------------- crouch, magnet, agent

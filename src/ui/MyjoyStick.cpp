@@ -11,7 +11,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
-#include "player/PlayerControllor.h"
+#include "flow/ILevelPlayer.h"
 
 namespace {
 constexpr const char* kMainCamera = "Main Camera";
@@ -89,7 +89,7 @@ void MyjoyStick::HideMe() {
 
 void MyjoyStick::OnPointerDown(engine::ui::PointerEventData& pointer) {
     if (GameManager* gm = GameManager::Instance.get()) gm->IsShowStartPanel = true;
-    if (PlayerControllor* player = PlayerControllor::Instance.get()) player->HideMyself(false);
+    if (ILevelPlayer* player = ILevelPlayer::Current()) player->HideMyself(false);
     if (joystickType != JoystickType::Fixed && background) {
         background->setAnchoredPosition(ScreenPointToAnchoredPosition(pointer.position));
         showRing(true);
