@@ -9,6 +9,7 @@
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "engine/render/Camera.h"
 #include "flow/GameDate.h"
 #include "flow/LevelProgress.h"
 #include "flow/ILevelPlayer.h"
@@ -18,10 +19,6 @@
 #include "framework/ResMgr.h"
 #include "framework/UIManager.h"
 
-namespace {
-constexpr const char* kMainCamera = "Main Camera";
-}
-
 template <class T>
 T* GameManager::required(const engine::Ref<T>& field, const char* name) {
     if (T* target = field.get()) return target;
@@ -30,9 +27,10 @@ T* GameManager::required(const engine::Ref<T>& field, const char* name) {
 }
 
 void GameManager::reportMissing(const char* name) {
-    if (!reported_.insert(name).second) return;
-    engine::Log::error("GameManager on \"" + entity().path() + "\": the level sets no " + name +
-                       "; the steps that use it are skipped");
+    reported_.error(name, [&] {
+        return "GameManager on \"" + entity().path() + "\": the level sets no " + name +
+               "; the steps that use it are skipped";
+    });
 }
 
 const std::string& GameManager::sceneName() const {
@@ -157,7 +155,7 @@ void GameManager::HandleWin() {
 void GameManager::ShowTheHouse() {
     if (engine::Entity* arrow = required(endPosArrow, "endPosArrow")) {
         arrow->setActive(true);
-        if (engine::Entity* camera = world().find(kMainCamera))
+        if (engine::Entity* camera = world().find(engine::Camera::kMainCameraName))
             arrow->transform().setParent(&camera->transform());
         else
             reportMissing("entity named \"Main Camera\" for the exit arrow");

@@ -9,12 +9,12 @@
 // `House`, `endPosArrow`, `fence`, `indicatorPanel` and `levelText` are scene
 // data every level should set. A level that leaves one empty gets one error line
 // naming it, and every step that needs it is skipped.
-#include <set>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Rgba.h"
+#include "engine/services/Log.h"
 #include "flow/E_GameType.h"
 
 namespace engine::ui {
@@ -91,5 +91,5 @@ class GameManager : public engine::Behaviour {
     void forcedExitCountdown();
     const std::string& sceneName() const;
 
-    std::set<std::string> reported_;
+    engine::LogOncePerKey reported_;
 };

@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/IHaptics.h"
+#include "engine/render/Camera.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
@@ -27,7 +28,6 @@
 #include "ui/MyjoyStick.h"
 
 namespace {
-constexpr const char* kMainCamera = "Main Camera";
 constexpr const char* kConfetti = "ConfettiExplosionMix";
 constexpr float kTurnRate = 8;          // rotation blend per second of the physics step
 constexpr float kWalkThreshold = 0.1f;  // joystick length below which the walk stops
@@ -110,11 +110,12 @@ void PlayerControllor::arrive(float dt) {
         transform().setPosition(
             engine::Vec3::lerp(transform().position(), goal, engine::Mathf::Clamp01(2 * dt)));
         distance = engine::Vec3::distance(transform().position(), goal);
-    } else if (!reportedNoEndingPos_) {
+    } else {
         // Without an ending point the player arrives where it stands.
-        reportedNoEndingPos_ = true;
-        engine::Log::error("PlayerControllor on \"" + entity().path() +
-                           "\": no EndingPos is set; the arrival happens where the player stands");
+        noEndingPos_.error([this] {
+            return "PlayerControllor on \"" + entity().path() +
+                   "\": no EndingPos is set; the arrival happens where the player stands";
+        });
     }
     const engine::Quat facing = engine::Quat::lookRotation({0, 0, -1}, engine::Vec3::up());
     transform().setRotation(engine::Quat::lerp(transform().rotation(), facing, dt * 5));
@@ -134,9 +135,9 @@ void PlayerControllor::completeArrival() {
 }
 
 void PlayerControllor::HandleSucceedEf() {
-    engine::Entity* camera = world().find(kMainCamera);
+    engine::Entity* camera = world().find(engine::Camera::kMainCameraName);
     if (!camera) {
-        engine::Log::error(std::string("PlayerControllor: no entity named \"") + kMainCamera +
+        engine::Log::error(std::string("PlayerControllor: no entity named \"") + engine::Camera::kMainCameraName +
                            "\" to carry the confetti");
         return;
     }

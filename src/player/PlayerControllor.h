@@ -21,6 +21,7 @@
 #include "engine/math/Quat.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/services/Log.h"
 #include "engine/math/Vec3.h"
 #include "flow/ILevelPlayer.h"
 
@@ -93,5 +94,5 @@ class PlayerControllor : public engine::Behaviour, public ILevelPlayer {
     void startLoseSequence();
     void setWalkSpeed(float value);
 
-    bool reportedNoEndingPos_ = false;
+    engine::LogOnce noEndingPos_;
 };
