@@ -33,10 +33,10 @@ void CameraController::CameraShake() {
 void CameraController::UpDatePos(engine::Entity* pos, float timeSpeed) {
     fllowObject = nullptr;
     if (!pos) {
-        if (!reportedNoFramingPoint_)
-            engine::Log::error("CameraController on \"" + entity().path() +
-                               "\": asked to glide to no framing point; it stays where it is");
-        reportedNoFramingPoint_ = true;
+        noFramingPoint_.error([this] {
+            return "CameraController on \"" + entity().path() +
+                   "\": asked to glide to no framing point; it stays where it is";
+        });
         return;
     }
     engine::Tweens::localRotate(transform(), pos->transform().localEulerAngles(), timeSpeed,

@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
+#include "engine/services/Log.h"
 
 class CameraController : public engine::Behaviour {
   public:
@@ -45,5 +46,5 @@ class CameraController : public engine::Behaviour {
 
   private:
     void widenFieldOfView();
-    bool reportedNoFramingPoint_ = false;
+    engine::LogOnce noFramingPoint_;
 };

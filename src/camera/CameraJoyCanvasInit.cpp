@@ -4,6 +4,7 @@
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/render/Camera.h"
 
 void CameraJoyCanvasInit::Awake() {
     Instance = this;
@@ -13,7 +14,7 @@ void CameraJoyCanvasInit::Awake() {
 void CameraJoyCanvasInit::Init() {
     auto* canvas = entity().getComponent<engine::ui::Canvas>();
     if (!canvas) return;
-    engine::Entity* camera = world().find("Main Camera");
+    engine::Entity* camera = world().find(engine::Camera::kMainCameraName);
     canvas->worldCamera = camera;
     canvas->renderMode = camera ? engine::ui::RenderMode::Camera : engine::ui::RenderMode::Overlay;
 }

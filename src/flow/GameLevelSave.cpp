@@ -4,13 +4,11 @@
 #include "engine/core/World.h"
 #include "framework/ConstDefine.h"
 #include "framework/UIManager.h"
-#include "ui/LogoPanel.h"
 
 void GameLevelSave::Awake() {
     Instance = this;
     world().dontDestroyOnLoad(&entity());
-    UIManager::GetInstance().ShowPanel<LogoPanel>(ConstDefine::UIStr::LogoPanel,
-                                                  E_UI_Layer::System);
+    UIManager::GetInstance().ShowPanel(ConstDefine::UIStr::LogoPanel, E_UI_Layer::System);
 }
 
 TIPTOE_TYPE(GameLevelSave) {

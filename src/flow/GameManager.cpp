@@ -9,21 +9,15 @@
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "engine/render/Camera.h"
 #include "flow/GameDate.h"
 #include "flow/LevelProgress.h"
+#include "flow/ILevelPlayer.h"
 #include "framework/ConstDefine.h"
+#include "framework/EventCenter.h"
 #include "framework/MusicMgr.h"
 #include "framework/ResMgr.h"
 #include "framework/UIManager.h"
-#include "player/PlayerControllor.h"
-#include "ui/ExitPanel.h"
-#include "ui/GamePanel.h"
-#include "ui/StartPanel.h"
-#include "ui/TeachPanel.h"
-
-namespace {
-constexpr const char* kMainCamera = "Main Camera";
-}
 
 template <class T>
 T* GameManager::required(const engine::Ref<T>& field, const char* name) {
@@ -33,9 +27,10 @@ T* GameManager::required(const engine::Ref<T>& field, const char* name) {
 }
 
 void GameManager::reportMissing(const char* name) {
-    if (!reported_.insert(name).second) return;
-    engine::Log::error("GameManager on \"" + entity().path() + "\": the level sets no " + name +
-                       "; the steps that use it are skipped");
+    reported_.error(name, [&] {
+        return "GameManager on \"" + entity().path() + "\": the level sets no " + name +
+               "; the steps that use it are skipped";
+    });
 }
 
 const std::string& GameManager::sceneName() const {
@@ -60,12 +55,12 @@ void GameManager::Start() {
     if (GameDate* date = GameDate::Instance.get()) SavePlayerHp = date->PlayerHP;
 
     UIManager& ui = UIManager::GetInstance();
-    ui.ShowPanel<GamePanel>(ConstDefine::UIStr::GamePanel, E_UI_Layer::Bot);
+    ui.ShowPanel(ConstDefine::UIStr::GamePanel, E_UI_Layer::Bot);
     if (auto* text = required(levelText, "levelText")) text->text = sceneName();
-    if (Level == 1 || Level == 2)
-        ui.ShowPanel<TeachPanel>(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
+    if (LevelProgress::IsTutorialLevel(Level))
+        ui.ShowPanel(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
     else
-        ui.ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
+        ui.ShowPanel(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
     ui.HidePanel(ConstDefine::UIStr::LosePanel);
     ui.HidePanel(ConstDefine::UIStr::WinPanel);
 
@@ -90,8 +85,7 @@ void GameManager::Update() {
 
     if (GameType == E_GameType::Lose) {
         if (GameDate* date = GameDate::Instance.get()) date->PlayerHP = SavePlayerHp;
-        if (PlayerControllor* player = PlayerControllor::Instance.get())
-            player->PlayerHP = SavePlayerHp;
+        if (ILevelPlayer* player = ILevelPlayer::Current()) player->SetPlayerHP(SavePlayerHp);
     } else if (GameType == E_GameType::Starting) {
         ThisScene = sceneName();
     }
@@ -118,12 +112,23 @@ void GameManager::forcedExitCountdown() {
     if (IsNpcFindPlayer && IsTriggetProp) {
         ForceExitTime -= engine::Time::deltaTime;
         if (ForceExitTime <= 0) {
-            ExitPanel::LeavePuzzle();
+            LeavePuzzle();
             ForceExitTime = saveForceExitTime;
         }
     } else {
         ForceExitTime = saveForceExitTime;
     }
+}
+
+void GameManager::LeavePuzzle() {
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::PuzzleTipPanel);
+    EventCenter& hub = EventCenter::GetInstance();
+    hub.EventTrigger(ConstDefine::Listener::RotaExit);
+    hub.EventTrigger(ConstDefine::Listener::BtExit);
+    hub.EventTrigger(ConstDefine::Listener::SpringExit);
+    hub.EventTrigger(ConstDefine::Listener::CableExit);
+    ui.HidePanel(ConstDefine::UIStr::ExitPanel);
 }
 
 int GameManager::GetCurLevelIndex() const {
@@ -139,7 +144,7 @@ void GameManager::HandleWin() {
     GameDate* date = GameDate::Instance.get();
     if (!date) return;
     const std::string& scene = sceneName();
-    if (scene == "Level1" || scene == "Level2") {
+    if (LevelProgress::IsTutorialScene(scene)) {
         if (date->PlayerCoin >= date->PlayerTaskCoin) ShowTheHouse();
         return;
     }
@@ -150,7 +155,7 @@ void GameManager::HandleWin() {
 void GameManager::ShowTheHouse() {
     if (engine::Entity* arrow = required(endPosArrow, "endPosArrow")) {
         arrow->setActive(true);
-        if (engine::Entity* camera = world().find(kMainCamera))
+        if (engine::Entity* camera = world().find(engine::Camera::kMainCameraName))
             arrow->transform().setParent(&camera->transform());
         else
             reportMissing("entity named \"Main Camera\" for the exit arrow");
@@ -166,12 +171,11 @@ void GameManager::ShowTheHouse() {
 
 void GameManager::HidePlayer() {
     engine::Log::info("hidePlayer~");
-    if (PlayerControllor* player = PlayerControllor::Instance.get()) player->HideMyself(true);
+    if (ILevelPlayer* player = ILevelPlayer::Current()) player->HideMyself(true);
 }
 
 void GameManager::setShowStartPanel() {
-    UIManager::GetInstance().ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel,
-                                                   E_UI_Layer::System);
+    UIManager::GetInstance().ShowPanel(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
 }
 
 TIPTOE_TYPE(GameManager) {

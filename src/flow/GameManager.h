@@ -9,12 +9,12 @@
 // `House`, `endPosArrow`, `fence`, `indicatorPanel` and `levelText` are scene
 // data every level should set. A level that leaves one empty gets one error line
 // naming it, and every step that needs it is skipped.
-#include <set>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Rgba.h"
+#include "engine/services/Log.h"
 #include "flow/E_GameType.h"
 
 namespace engine::ui {
@@ -37,6 +37,10 @@ class GameManager : public engine::Behaviour {
     void HidePlayer();
     void setGameLose() { GameType = E_GameType::Lose; }
     void setShowStartPanel();
+    // Leaves whatever puzzle is played: hides the tip panel, sends every station's
+    // exit event ("RotaExit", "BtExit", "SpringExit", "CableExit") and hides the
+    // exit panel. The exit button and the forced exit both do this.
+    static void LeavePuzzle();
 
     E_GameType GameType = E_GameType::Null;
     bool IsloadingEnd = false;
@@ -87,5 +91,5 @@ class GameManager : public engine::Behaviour {
     void forcedExitCountdown();
     const std::string& sceneName() const;
 
-    std::set<std::string> reported_;
+    engine::LogOncePerKey reported_;
 };

@@ -18,6 +18,14 @@ class LevelProgress {
     // surrounding white space allowed); 1 when empty or not a number.
     static int LevelIndexOf(const std::string& sceneName);
     static std::string SceneNameOf(int level) { return "Level" + std::to_string(level); }
+    // The first two levels teach the controls: they open with the tutorial panel and
+    // need coins only. By level number (as the level controller counts them) ...
+    static bool IsTutorialLevel(int level) { return level == 1 || level == 2; }
+    // ... and by scene name, which must be one of those levels' names exactly.
+    static bool IsTutorialScene(const std::string& sceneName) {
+        const int level = LevelIndexOf(sceneName);
+        return IsTutorialLevel(level) && sceneName == SceneNameOf(level);
+    }
     // The level after `level`: the next number, or 1 after the last level.
     static int NextLevel(int level) { return level + 1 <= kLevelCount ? level + 1 : 1; }
     // The targets of a level scene; nothing for a scene outside the table.

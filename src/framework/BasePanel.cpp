@@ -39,9 +39,9 @@ void BasePanel::file(engine::Component& control) {
 void BasePanel::reportMissing(const std::string& name, std::type_index kind) {
     const engine::TypeRecord* record = engine::TypeRegistry::instance().find(kind);
     std::string kindName = record ? record->name() : std::string(kind.name());
-    if (!reported_.insert({name, kindName}).second) return;
-    engine::Log::error("Panel \"" + entity().name() + "\" has no " + kindName + " named \"" + name +
-                       "\"");
+    reported_.error(kindName + '\n' + name, [&] {
+        return "Panel \"" + entity().name() + "\" has no " + kindName + " named \"" + name + "\"";
+    });
 }
 
 TIPTOE_TYPE(BasePanel) {

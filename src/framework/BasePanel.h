@@ -10,16 +10,15 @@
 // template lacks gives nothing and one error line naming the panel, the kind and
 // the name, so a template without a named control never crashes a panel that
 // checks what it gets.
-#include <set>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Ref.h"
+#include "engine/services/Log.h"
 
 class BasePanel : public engine::Behaviour {
   public:
@@ -56,5 +55,5 @@ class BasePanel : public engine::Behaviour {
   private:
     void file(engine::Component& control);
     void reportMissing(const std::string& name, std::type_index kind);
-    std::set<std::pair<std::string, std::string>> reported_;
+    engine::LogOncePerKey reported_;  // by kind and control name
 };

@@ -9,6 +9,12 @@
 //     owner + key chosen by the caller (Keyed).
 // An empty handler (default-built, or built from a null object or function) does nothing when
 // called and is ignored by HandlerList.
+//
+// A handler whose owner is an engine object (an entity, a component, a behaviour) keeps the
+// owner's life token: once the owner is destroyed the handler is expired. It then does nothing
+// when called, reads as empty, and HandlerList drops it, so lists that outlive their
+// listeners (the event hub, the per-frame host) never call into a destroyed behaviour.
+// Callables without an owner are never expired.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +22,8 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/Object.h"
 
 template <class... Args>
 class Handler {
@@ -56,6 +64,7 @@ class Handler {
         if (owner == nullptr || fn == nullptr) return h;
         h.kind_ = Kind::Member;
         h.owner_ = owner;
+        h.WatchLifeOf(owner);
         h.StoreKey(fn);
         h.invoke_ = [](const Handler& self, Args... args) {
             M m = self.template LoadKey<M>();
@@ -66,28 +75,34 @@ class Handler {
     }
 
     // A callable whose identity the caller gives: equal to every Keyed handler of the same owner
-    // and key, whatever callable it holds.
-    template <class F>
-    static Handler Keyed(const void* owner, std::uint64_t key, F&& fn) {
+    // and key, whatever callable it holds. An engine-object owner's life is watched as for Of.
+    template <class O, class F>
+    static Handler Keyed(const O* owner, std::uint64_t key, F&& fn) {
         Handler h;
         h.SetCallable(std::forward<F>(fn));
         if (!h.invoke_) return h;
         h.kind_ = Kind::Keyed;
         h.owner_ = owner;
+        h.WatchLifeOf(owner);
         h.key_[0] = key;
         return h;
     }
 
     void operator()(Args... args) const {
-        if (invoke_) invoke_(*this, std::forward<Args>(args)...);
+        if (invoke_ && !Expired()) invoke_(*this, std::forward<Args>(args)...);
     }
 
-    explicit operator bool() const { return invoke_ != nullptr; }
+    // False for an empty handler and for one whose owner has been destroyed.
+    explicit operator bool() const { return invoke_ != nullptr && !Expired(); }
+    // Whether the handler's owner was an engine object that has been destroyed.
+    bool Expired() const { return life_ != nullptr && !life_->alive; }
     const void* Owner() const { return owner_; }
 
+    // Same kind, owner and operation (or key). Handlers of two objects that lived one after the
+    // other at the same address differ.
     friend bool operator==(const Handler& a, const Handler& b) {
         return a.kind_ == b.kind_ && a.owner_ == b.owner_ && a.key_[0] == b.key_[0] &&
-               a.key_[1] == b.key_[1];
+               a.key_[1] == b.key_[1] && a.life_ == b.life_;
     }
 
   private:
@@ -108,6 +123,12 @@ class Handler {
         invoke_ = [](const Handler& self, Args... args) {
             std::invoke(*static_cast<const D*>(self.callable_.get()), std::forward<Args>(args)...);
         };
+    }
+
+    template <class O>
+    void WatchLifeOf(const O* owner) {
+        if constexpr (std::is_base_of_v<engine::Object, O>)
+            life_ = static_cast<const engine::Object*>(owner)->lifeToken();
     }
 
     template <class T>
@@ -133,4 +154,5 @@ class Handler {
     std::uint64_t key_[2] = {0, 0};  // member or function pointer bytes, or a unique / given key
     Invoker invoke_ = nullptr;
     std::shared_ptr<const void> callable_;
+    std::shared_ptr<const engine::LifeToken> life_;  // set for engine-object owners
 };

@@ -5,7 +5,9 @@
 //   - Remove takes out the last handler equal to the given one (nothing if there is none);
 //   - Invoke calls the handlers in order over a snapshot of the list: handlers added while it
 //     runs are not called in this run, and handlers removed while it runs are still called if
-//     they come later in the snapshot.
+//     they come later in the snapshot;
+//   - a handler whose owner has been destroyed (see Handler) is skipped, and dropped from the
+//     list by the next Add or Invoke; Count, Empty and Contains see only live handlers.
 //
 // The snapshot is copy-on-write: Invoke only pins the current storage block, and a change made
 // while a call is running copies the block first. A trigger therefore allocates nothing, and a
@@ -44,6 +46,7 @@ class HandlerList {
 
     void Add(HandlerType handler) {
         if (!handler) return;
+        DropExpired();
         Writable().push_back(std::move(handler));
     }
 
@@ -61,7 +64,9 @@ class HandlerList {
         return false;
     }
 
+    // Const like a call: dropping handlers of destroyed owners changes nothing one can see.
     void Invoke(Args... args) const {
+        DropExpired();
         Block* block = block_;
         if (block == nullptr || block->items.empty()) return;
         // From here on only `block` is touched: a handler may change or destroy this list.
@@ -74,10 +79,15 @@ class HandlerList {
         block_ = nullptr;
     }
 
-    std::size_t Count() const { return block_ == nullptr ? 0 : block_->items.size(); }
+    std::size_t Count() const {
+        if (block_ == nullptr) return 0;
+        std::size_t live = 0;
+        for (const auto& h : block_->items) live += h ? 1 : 0;
+        return live;
+    }
     bool Empty() const { return Count() == 0; }
     bool Contains(const HandlerType& handler) const {
-        if (block_ == nullptr) return false;
+        if (block_ == nullptr || !handler) return false;
         for (const auto& h : block_->items)
             if (h == handler) return true;
         return false;
@@ -104,8 +114,16 @@ class HandlerList {
         if (block != nullptr && --block->refs == 0) delete block;
     }
 
+    // Takes out the handlers whose owners are gone (copying the storage first if it is shared).
+    void DropExpired() const {
+        if (block_ == nullptr) return;
+        bool any = false;
+        for (const auto& h : block_->items) any = any || h.Expired();
+        if (any) std::erase_if(Writable(), [](const HandlerType& h) { return h.Expired(); });
+    }
+
     // The list's own storage, copied first if a running Invoke or a copy of the list shares it.
-    std::vector<HandlerType>& Writable() {
+    std::vector<HandlerType>& Writable() const {
         if (block_ == nullptr) {
             block_ = new Block();
         } else if (block_->refs > 1) {
@@ -117,5 +135,5 @@ class HandlerList {
         return block_->items;
     }
 
-    Block* block_ = nullptr;
+    mutable Block* block_ = nullptr;
 };

@@ -35,7 +35,10 @@ class UIManager : public BaseManager<UIManager> {
     template <class T>
     using Callback = std::function<void(T*)>;
 
-    template <class T>
+    // Shows the panel filed under (or made from "UI/" +) `panelName`. Callers name the
+    // panel's class only when they want it in the callback; by default any panel on
+    // the template will do, so showing a screen never needs its class.
+    template <class T = BasePanel>
     void ShowPanel(const std::string& panelName, E_UI_Layer layer = E_UI_Layer::Mid,
                    Callback<T> callBack = {}) {
         static_assert(std::is_base_of_v<BasePanel, T>, "panels derive from BasePanel");

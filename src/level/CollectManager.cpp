@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/IHaptics.h"
+#include "engine/render/Camera.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
@@ -27,7 +28,6 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kMagnetTag = "Magnet";
-constexpr const char* kMainCamera = "Main Camera";
 constexpr const char* kSparkle = "Sparkle";
 constexpr const char* kHealing = "HealingFX";
 constexpr const char* kCollectSound = "collect";
@@ -74,7 +74,7 @@ void CollectManager::FixedUpdate() {
 
 void CollectManager::faceCamera(Entity* tips) {
     if (!tips || !tips->activeSelf()) return;
-    if (!camera_) camera_ = world().find(kMainCamera);
+    if (!camera_) camera_ = world().find(engine::Camera::kMainCameraName);
     if (camera_) tips->transform().lookAt(camera_->transform().position(), Vec3::up());
 }
 

@@ -10,10 +10,10 @@
 void FruitAddManager::DropSomething(const std::string& dropName) {
     if (++testXCount > kMaxDrops) return;
     if (!dropPos) {
-        if (reportedNoContainer_) return;
-        reportedNoContainer_ = true;
-        engine::Log::error("FruitAddManager on \"" + entity().path() +
-                           "\": no dropPos is set; fruit is not dropped");
+        noContainer_.error([this] {
+            return "FruitAddManager on \"" + entity().path() +
+                   "\": no dropPos is set; fruit is not dropped";
+        });
         return;
     }
     engine::Entity* fruit = ResMgr::GetInstance().Load<engine::Entity>(dropName);

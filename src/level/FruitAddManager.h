@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/services/Log.h"
 #include "framework/SceneSingleton.h"
 
 namespace engine {
@@ -23,5 +24,5 @@ class FruitAddManager : public SceneSingleton<FruitAddManager> {
     int testXCount = 0;  // drop requests so far
 
   private:
-    bool reportedNoContainer_ = false;  // a level without a container says so once
+    engine::LogOnce noContainer_;  // a level without a container says so once
 };

@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/IHaptics.h"
+#include "engine/render/Camera.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
@@ -24,12 +25,9 @@
 #include "framework/ResMgr.h"
 #include "framework/UIManager.h"
 #include "ui/CollectUI.h"
-#include "ui/LosePanel.h"
 #include "ui/MyjoyStick.h"
-#include "ui/WinPanel.h"
 
 namespace {
-constexpr const char* kMainCamera = "Main Camera";
 constexpr const char* kConfetti = "ConfettiExplosionMix";
 constexpr float kTurnRate = 8;          // rotation blend per second of the physics step
 constexpr float kWalkThreshold = 0.1f;  // joystick length below which the walk stops
@@ -49,6 +47,7 @@ bool isPlaying() {
 
 void PlayerControllor::Start() {
     Instance = this;
+    ILevelPlayer::SetCurrent(this);
     gap = 0;
     _succeeded = false;
     if (box) boxOrignLocalPos = box->transform().localPosition();
@@ -111,11 +110,12 @@ void PlayerControllor::arrive(float dt) {
         transform().setPosition(
             engine::Vec3::lerp(transform().position(), goal, engine::Mathf::Clamp01(2 * dt)));
         distance = engine::Vec3::distance(transform().position(), goal);
-    } else if (!reportedNoEndingPos_) {
+    } else {
         // Without an ending point the player arrives where it stands.
-        reportedNoEndingPos_ = true;
-        engine::Log::error("PlayerControllor on \"" + entity().path() +
-                           "\": no EndingPos is set; the arrival happens where the player stands");
+        noEndingPos_.error([this] {
+            return "PlayerControllor on \"" + entity().path() +
+                   "\": no EndingPos is set; the arrival happens where the player stands";
+        });
     }
     const engine::Quat facing = engine::Quat::lookRotation({0, 0, -1}, engine::Vec3::up());
     transform().setRotation(engine::Quat::lerp(transform().rotation(), facing, dt * 5));
@@ -135,9 +135,9 @@ void PlayerControllor::completeArrival() {
 }
 
 void PlayerControllor::HandleSucceedEf() {
-    engine::Entity* camera = world().find(kMainCamera);
+    engine::Entity* camera = world().find(engine::Camera::kMainCameraName);
     if (!camera) {
-        engine::Log::error(std::string("PlayerControllor: no entity named \"") + kMainCamera +
+        engine::Log::error(std::string("PlayerControllor: no entity named \"") + engine::Camera::kMainCameraName +
                            "\" to carry the confetti");
         return;
     }
@@ -150,7 +150,7 @@ void PlayerControllor::HandleSucceedEf() {
 void PlayerControllor::setWinTypt() {
     UIManager& ui = UIManager::GetInstance();
     ui.HidePanel(ConstDefine::UIStr::JoyStickPanel);
-    ui.ShowPanel<WinPanel>(ConstDefine::UIStr::WinPanel, E_UI_Layer::System);
+    ui.ShowPanel(ConstDefine::UIStr::WinPanel, E_UI_Layer::System);
 }
 
 // ---------------------------------------------------------------- triggers
@@ -219,7 +219,7 @@ void PlayerControllor::showLosePanel() {
     UIManager& ui = UIManager::GetInstance();
     ui.HidePanel(ConstDefine::UIStr::StartPanel);
     MusicMgr::GetInstance().PlaySound("lose_3", false);
-    ui.ShowPanel<LosePanel>(ConstDefine::UIStr::LosePanel, E_UI_Layer::System);
+    ui.ShowPanel(ConstDefine::UIStr::LosePanel, E_UI_Layer::System);
 }
 
 // ---------------------------------------------------------------- crouch, magnet, agent

@@ -21,7 +21,9 @@
 #include "engine/math/Quat.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/services/Log.h"
 #include "engine/math/Vec3.h"
+#include "flow/ILevelPlayer.h"
 
 namespace engine {
 class AnimationController;
@@ -30,7 +32,7 @@ class NavAgent;
 class Rigidbody;
 }  // namespace engine
 
-class PlayerControllor : public engine::Behaviour {
+class PlayerControllor : public engine::Behaviour, public ILevelPlayer {
   public:
     static inline engine::Ref<PlayerControllor> Instance;
     // Seconds after an accepted hit during which further hits are ignored.
@@ -43,9 +45,10 @@ class PlayerControllor : public engine::Behaviour {
 
     // Takes one point of health; at zero the lose sequence starts.
     void ReduceHp();
-    void HideMyself(bool hide);
+    void HideMyself(bool hide) override;
     // True while the base layer plays the clip "Crouch".
-    bool HandleCrouch() const;
+    bool HandleCrouch() const override;
+    void SetPlayerHP(int hp) override { PlayerHP = hp; }
     void Stand();
     void SetMagnetActive(bool show);
     // Clears the navigation agent's path, if the agent is enabled.
@@ -91,5 +94,5 @@ class PlayerControllor : public engine::Behaviour {
     void startLoseSequence();
     void setWalkSpeed(float value);
 
-    bool reportedNoEndingPos_ = false;
+    engine::LogOnce noEndingPos_;
 };

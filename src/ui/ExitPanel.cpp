@@ -3,9 +3,7 @@
 #include "engine/core/Entity.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/ui/Button.h"
-#include "framework/ConstDefine.h"
-#include "framework/EventCenter.h"
-#include "framework/UIManager.h"
+#include "flow/GameManager.h"
 
 void ExitPanel::Start() {
     ExitButton = GetControl<engine::ui::Button>("ExitButton");
@@ -25,18 +23,7 @@ void ExitPanel::HideMe() {
 }
 
 void ExitPanel::BtClick() {
-    LeavePuzzle();
-}
-
-void ExitPanel::LeavePuzzle() {
-    UIManager& ui = UIManager::GetInstance();
-    ui.HidePanel(ConstDefine::UIStr::PuzzleTipPanel);
-    EventCenter& hub = EventCenter::GetInstance();
-    hub.EventTrigger(ConstDefine::Listener::RotaExit);
-    hub.EventTrigger(ConstDefine::Listener::BtExit);
-    hub.EventTrigger(ConstDefine::Listener::SpringExit);
-    hub.EventTrigger(ConstDefine::Listener::CableExit);
-    ui.HidePanel(ConstDefine::UIStr::ExitPanel);
+    GameManager::LeavePuzzle();
 }
 
 TIPTOE_TYPE(ExitPanel) {

@@ -12,12 +12,8 @@ class ExitPanel : public BasePanel {
     void Start() override;
     void ShowMe() override;
     void HideMe() override;
+    // Leaves the puzzle (GameManager::LeavePuzzle, as the forced exit does).
     void BtClick();
-
-    // Leaves whatever puzzle is played: hides the tip panel, sends every
-    // station's exit event ("RotaExit", "BtExit", "SpringExit", "CableExit") and
-    // hides this panel. The level controller's forced exit does the same.
-    static void LeavePuzzle();
 
     engine::Ref<engine::ui::Button> ExitButton;
 };

@@ -7,7 +7,6 @@
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
 #include "framework/UIManager.h"
-#include "ui/StartPanel.h"
 
 void LogoPanel::Start() {
     LogoImg = GetControl<engine::ui::Image>("IogoImg");
@@ -41,7 +40,7 @@ engine::Routine LogoPanel::ShowAnim() {
     if (GameManager* gm = GameManager::Instance.get()) gm->GameType = E_GameType::Start;
     UIManager& ui = UIManager::GetInstance();
     ui.HidePanel(ConstDefine::UIStr::LogoPanel);
-    ui.ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
+    ui.ShowPanel(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
 }
 
 TIPTOE_TYPE(LogoPanel) {

@@ -16,8 +16,6 @@
 #include "framework/ScenesMgr.h"
 #include "framework/UIManager.h"
 #include "ui/PanelPulse.h"
-#include "ui/StartPanel.h"
-#include "ui/TeachPanel.h"
 
 namespace {
 void setShown(engine::Component* control, bool shown) {
@@ -121,10 +119,10 @@ void LosePanel::ReButtonClick() {
 void LosePanel::LoadSceneDo() {
     UIManager& ui = UIManager::GetInstance();
     const std::string& scene = world().activeScene().name();
-    if (scene == "Level1" || scene == "Level2")
-        ui.ShowPanel<TeachPanel>(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
+    if (LevelProgress::IsTutorialScene(scene))
+        ui.ShowPanel(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
     else
-        ui.ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
+        ui.ShowPanel(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
     if (GameManager* gm = GameManager::Instance.get()) gm->GameType = E_GameType::Start;
 }
 

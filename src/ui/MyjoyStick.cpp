@@ -10,11 +10,11 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/Camera.h"
 #include "flow/GameManager.h"
-#include "player/PlayerControllor.h"
+#include "flow/ILevelPlayer.h"
 
 namespace {
-constexpr const char* kMainCamera = "Main Camera";
 
 engine::Vec2 perAxis(engine::Vec2 a, engine::Vec2 b) {
     return {a.x * b.x, a.y * b.y};
@@ -25,7 +25,7 @@ void MyjoyStick::Start() {
     Instance = this;
     baseRect = engine::ui::RectTransform::of(entity());
     canvas = entity().getComponentInParent<engine::ui::Canvas>();
-    _camera = world().find(kMainCamera);
+    _camera = world().find(engine::Camera::kMainCameraName);
     if (background) background->setPivot(center);
     if (handle) {
         handle->setAnchors(center, center);
@@ -70,7 +70,7 @@ void MyjoyStick::ShowMe() {
     if (gm) gm->IsShowStartPanel = true;
     setRaycaster(true);
     if (gm) gm->IsCanvas = true;
-    _camera = world().find(kMainCamera);
+    _camera = world().find(engine::Camera::kMainCameraName);
     if (CameraJoyCanvasInit* binder = CameraJoyCanvasInit::Instance.get()) binder->Init();
     entity().setActive(true);
     if (started()) SetMode();
@@ -89,7 +89,7 @@ void MyjoyStick::HideMe() {
 
 void MyjoyStick::OnPointerDown(engine::ui::PointerEventData& pointer) {
     if (GameManager* gm = GameManager::Instance.get()) gm->IsShowStartPanel = true;
-    if (PlayerControllor* player = PlayerControllor::Instance.get()) player->HideMyself(false);
+    if (ILevelPlayer* player = ILevelPlayer::Current()) player->HideMyself(false);
     if (joystickType != JoystickType::Fixed && background) {
         background->setAnchoredPosition(ScreenPointToAnchoredPosition(pointer.position));
         showRing(true);

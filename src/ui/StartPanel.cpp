@@ -7,7 +7,6 @@
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
 #include "framework/UIManager.h"
-#include "ui/MyjoyStick.h"
 #include "ui/PanelPulse.h"
 
 void StartPanel::Start() {
@@ -36,8 +35,7 @@ void StartPanel::BeginPlay() {
         gm->HandleStartUI(true);
         gm->IsloadingEnd = true;
     }
-    UIManager::GetInstance().ShowPanel<MyjoyStick>(ConstDefine::UIStr::JoyStickPanel,
-                                                   E_UI_Layer::JoyCanvas);
+    UIManager::GetInstance().ShowPanel(ConstDefine::UIStr::JoyStickPanel, E_UI_Layer::JoyCanvas);
     if (CameraJoyCanvasInit* binder = CameraJoyCanvasInit::Instance.get()) binder->Init();
 }
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "framework/ConstDefine.h"
 #include "framework/UIManager.h"
-#include "player/PlayerControllor.h"
+#include "flow/ILevelPlayer.h"
 #include "ui/PanelPulse.h"
 #include "ui/StartPanel.h"
 
@@ -60,7 +60,7 @@ void TeachPanel::HideMe() {
 }
 
 void TeachPanel::Update() {
-    PlayerControllor* player = PlayerControllor::Instance.get();
+    ILevelPlayer* player = ILevelPlayer::Current();
     if (teach2 && player && player->HandleCrouch()) {
         teach2 = false;
         startRoutine(Teach2IE());

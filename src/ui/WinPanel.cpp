@@ -15,8 +15,6 @@
 #include "framework/ScenesMgr.h"
 #include "framework/UIManager.h"
 #include "ui/PanelPulse.h"
-#include "ui/StartPanel.h"
-#include "ui/TeachPanel.h"
 
 namespace {
 // The level being played: the controller's number, or the scene's when there is none.
@@ -70,10 +68,10 @@ void WinPanel::loadSceneDo() {
     engine::Log::info("loadSceneDo level==" + std::to_string(currentLevel(world())));
     // The panel the next level opens with: the tutorial for the two tutorial
     // levels (also when the run wraps from the last level to the first).
-    if (nextLevel_ <= 2)
-        ui.ShowPanel<TeachPanel>(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
+    if (LevelProgress::IsTutorialLevel(nextLevel_))
+        ui.ShowPanel(ConstDefine::UIStr::TeachPanel, E_UI_Layer::System);
     else
-        ui.ShowPanel<StartPanel>(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
+        ui.ShowPanel(ConstDefine::UIStr::StartPanel, E_UI_Layer::System);
 }
 
 TIPTOE_TYPE(WinPanel) {

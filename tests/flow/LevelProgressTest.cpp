@@ -24,6 +24,17 @@ TEST(LevelProgress, LevelIndexFromSceneNames) {
     for (auto& c : cases) EXPECT_EQ(LevelProgress::LevelIndexOf(c.scene), c.level) << c.scene;
 }
 
+// The level controller asks by number (a scene without a number counts as level 1); the
+// result panels ask by the exact scene name.
+TEST(LevelProgress, TutorialLevelsByNumberAndByExactSceneName) {
+    for (int level : {1, 2}) EXPECT_TRUE(LevelProgress::IsTutorialLevel(level)) << level;
+    for (int level : {0, 3, 10, -1}) EXPECT_FALSE(LevelProgress::IsTutorialLevel(level)) << level;
+    for (const char* scene : {"Level1", "Level2"})
+        EXPECT_TRUE(LevelProgress::IsTutorialScene(scene)) << scene;
+    for (const char* scene : {"Level3", "Level10", "Level01", "Level 2", "LevelLevel1", "Bonus", ""})
+        EXPECT_FALSE(LevelProgress::IsTutorialScene(scene)) << scene;
+}
+
 TEST(LevelProgress, TargetsTableAndWrapAfterTheLastLevel) {
     auto l5 = LevelProgress::TargetsFor("Level5");
     ASSERT_TRUE(l5);

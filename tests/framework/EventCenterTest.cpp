@@ -3,9 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/services/Log.h"
 #include "framework/EventCenter.h"
 #include "framework/Handler.h"
+#include "framework/HandlerList.h"
+#include "framework/MonoMgr.h"
 
 namespace {
 
@@ -188,6 +195,79 @@ TEST_F(EventCenterTest, UsingANameWithTheOtherKindIsRejectedWithOneLine) {
         hub.EventTrigger<int>("某键按下", 5);
         EXPECT_EQ(journal, (Calls{"rotation.Exit", "key5"}));
     }
+}
+
+// A puzzle station as levels have them: from its first frame it listens on the hub and on the
+// per-frame host, and it never takes its handlers back.
+class Station : public engine::Behaviour {
+  public:
+    static inline int exits = 0, progress = 0, ticks = 0;
+    int seen = 0;  // written by every handler, so a call into a destroyed station is caught
+    void Start() override {
+        EventCenter::GetInstance().AddEventListener("BtExit", Handler<>::Of(this, &Station::Exit));
+        EventCenter::GetInstance().AddEventListener<float>(
+            "进度条更新", Handler<float>::Of(this, &Station::Progress));
+        MonoMgr::GetInstance().AddUpdateListener(Handler<>::Of(this, &Station::Tick));
+    }
+    void Exit() { ++seen, ++exits; }
+    void Progress(float) { ++seen, ++progress; }
+    void Tick() { ++seen, ++ticks; }
+};
+
+TEST(HandlersOfDestroyedOwners, AreSkippedAfterTheLevelIsLeftWithoutClearingTheHub) {
+    engine::Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
+    engine::ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
+    engine::World world;
+    engine::SceneLoader::install(world);
+    ASSERT_TRUE(world.loadSceneNow("WithMarker"));
+    EventCenter& hub = EventCenter::GetInstance();
+    int ownerless = 0;
+    hub.AddEventListener("BtExit", [&ownerless] { ++ownerless; });
+
+    engine::Ref<Station> station = world.createEntity("Station")->addComponent<Station>();
+    world.step(0.02f);  // its first frame: it starts listening
+    world.step(0.02f);  // the per-frame host calls it
+    hub.EventTrigger("BtExit");
+    hub.EventTrigger<float>("进度条更新", 0.5f);
+    EXPECT_EQ(station->seen, 3);
+
+    // Leaving the level by a plain scene load, as the driver does: nobody clears the hub.
+    ASSERT_TRUE(world.loadSceneNow("Empty"));
+    ASSERT_FALSE(station);
+    world.step(0.02f);
+    hub.EventTrigger("BtExit");
+    hub.EventTrigger<float>("进度条更新", 1.0f);
+    EXPECT_EQ(Station::exits, 1);
+    EXPECT_EQ(Station::progress, 1);
+    EXPECT_EQ(Station::ticks, 1);
+    EXPECT_EQ(ownerless, 2);  // a handler without an owner stays
+
+    // The next level's station is heard as before.
+    engine::Ref<Station> next = world.createEntity("Station")->addComponent<Station>();
+    world.step(0.02f);
+    hub.EventTrigger("BtExit");
+    EXPECT_EQ(Station::exits, 2);
+    EXPECT_EQ(ownerless, 3);
+}
+
+TEST(HandlersOfDestroyedOwners, AreDroppedFromTheListAndNeverEqualANewOwnersHandler) {
+    engine::World world;
+    HandlerList<> list;
+    engine::Entity* e = world.createEntity("Station");
+    Station* gone = e->addComponent<Station>();
+    const Handler<> ofGone = Handler<>::Of(gone, &Station::Exit);
+    list.Add(ofGone);
+    list.Add([] {});
+    EXPECT_EQ(ofGone, Handler<>::Of(gone, &Station::Exit));  // built twice: equal
+    world.destroy(e);
+    world.step(0.02f);
+
+    EXPECT_FALSE(ofGone);
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_FALSE(list.Contains(ofGone));
+    list.Add(ofGone);  // an expired handler is not added
+    list.Invoke();
+    EXPECT_EQ(list.Count(), 1u);
 }
 
 }  // namespace

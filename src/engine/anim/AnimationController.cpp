@@ -23,7 +23,7 @@ void AnimationController::setController(std::shared_ptr<AnimationControllerAsset
     channels_.clear();
     bindings_.clear();
     bound_ = false;
-    warned_.clear();
+    warned_.reset();
     if (!asset_) return;
     for (auto& p : asset_->parameters()) values_.push_back(p.defaultValue);
     for (auto& layer : asset_->layers()) {
@@ -55,7 +55,7 @@ std::string AnimationController::who() const {
 }
 
 void AnimationController::warnOnce(const std::string& key, const std::string& text) const {
-    if (warned_.insert(key).second) Log::warn(text);
+    warned_.warn(key, text);
 }
 
 void AnimationController::warnNameOnce(const std::string& key, const std::string& text) const {

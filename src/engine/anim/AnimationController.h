@@ -27,7 +27,6 @@
 // reported once per controller asset and name (a warning; the many enemies sharing
 // one asset give one line) and otherwise ignored.
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +34,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/anim/AnimationControllerAsset.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -154,7 +154,7 @@ class AnimationController : public Component {
     std::unordered_map<const AnimationClip*, std::vector<int>> bindings_;  // channel per track
     std::vector<Pose> pose_, source_, target_;
     std::vector<char> sourceHas_, targetHas_, keyed_;
-    mutable std::set<std::string> warned_;
+    mutable LogOncePerKey warned_;
     bool registered_ = false;
 };
 

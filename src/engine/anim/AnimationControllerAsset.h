@@ -33,12 +33,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/data/Asset.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -98,7 +98,7 @@ class AnimationControllerAsset : public Asset {
 
     // True the first time it is asked about `key`: a misuse of this controller from
     // code (an unknown parameter, say) is logged once, not once per entity using it.
-    bool firstReport(const std::string& key) const { return reported_.insert(key).second; }
+    bool firstReport(const std::string& key) const { return reported_.first(key); }
 
     // Parses a controller file and loads its clips; nullptr with every problem in
     // `error` on failure.
@@ -110,7 +110,7 @@ class AnimationControllerAsset : public Asset {
     std::string file_;
     std::vector<Parameter> parameters_;
     std::vector<Layer> layers_;
-    mutable std::set<std::string> reported_;
+    mutable LogOncePerKey reported_;
 };
 
 }  // namespace engine

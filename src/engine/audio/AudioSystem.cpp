@@ -1,7 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/services/Log.h"
 #include "engine/core/Time.h"
@@ -59,10 +58,10 @@ void AudioSystem::startVoice(AudioSource& source) {
         device_->start(*source.playingClip_, source.playingLoop_, source.effectiveVolume(), error);
     if (source.voice_ == 0) {
         // The game goes on as if it were heard; one line per clip is enough.
-        static std::set<std::string> reported;
-        if (reported.insert(source.playingClip_->path()).second)
-            Log::error("audio: " + error + "; \"" + source.playingClip_->path() +
-                       "\" plays silently");
+        static LogOncePerKey reported;
+        reported.error(source.playingClip_->path(), [&] {
+            return "audio: " + error + "; \"" + source.playingClip_->path() + "\" plays silently";
+        });
     }
 }
 

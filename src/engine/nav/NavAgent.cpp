@@ -12,11 +12,10 @@ namespace engine {
 
 bool NavAgent::setDestination(Vec3 target) {
     if (slot_ < 0) {
-        if (!warnedOffMesh_)
-            Log::warn("navigation: agent \"" + entity().path() + "\" is not on a navigation mesh" +
-                      (isActiveAndEnabled() ? "" : " (it is disabled)") +
-                      "; its destination is ignored");
-        warnedOffMesh_ = true;
+        offMesh_.warn([this] {
+            return "navigation: agent \"" + entity().path() + "\" is not on a navigation mesh" +
+                   (isActiveAndEnabled() ? "" : " (it is disabled)") + "; its destination is ignored";
+        });
         return false;
     }
     return NavSystem::of(world()).setDestination(*this, target);

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vec3.h"
 #include "engine/nav/NavArea.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -59,7 +60,7 @@ class NavAgent : public Component {
     int slot_ = -1;       // index in the crowd, -1 when not placed
     Vec3 lastWritten_{};  // the entity position the agent last set or accepted
     Vec3 destination_{};  // the end of the current path
-    bool warnedOffMesh_ = false;
+    LogOnce offMesh_;
 };
 
 }  // namespace engine

@@ -164,10 +164,10 @@ int NavSystem::filterFor(int areaMask) {
     for (size_t i = 0; i < filterMasks_.size(); ++i)
         if (filterMasks_[i] == areaMask) return static_cast<int>(i);
     if (filterMasks_.size() >= static_cast<size_t>(DT_CROWD_MAX_QUERY_FILTER_TYPE)) {
-        if (!warnedFilters_)
-            Log::error("navigation: more than " + std::to_string(DT_CROWD_MAX_QUERY_FILTER_TYPE) +
-                       " different agent area masks; the extra ones use the first");
-        warnedFilters_ = true;
+        tooManyFilters_.error([] {
+            return "navigation: more than " + std::to_string(DT_CROWD_MAX_QUERY_FILTER_TYPE) +
+                   " different agent area masks; the extra ones use the first";
+        });
         return 0;
     }
     filterMasks_.push_back(areaMask);
@@ -314,10 +314,10 @@ bool NavSystem::place(NavAgent& a, Vec3 at, bool wide) {
     auto p = mesh_.nearest(at - Vec3::up() * a.baseOffset,
                            wide ? kDestinationExtents : placeExtents(), *crowd_->getFilter(filter));
     if (!p) {
-        if (!a.warnedOffMesh_)
-            Log::warn("navigation: agent \"" + a.entity().path() + "\" at " + describe(at) +
-                      " is not near the navigation mesh");
-        a.warnedOffMesh_ = true;
+        a.offMesh_.warn([&] {
+            return "navigation: agent \"" + a.entity().path() + "\" at " + describe(at) +
+                   " is not near the navigation mesh";
+        });
         return false;
     }
     dtCrowdAgentParams params = paramsOf(a, filter);
@@ -342,7 +342,7 @@ bool NavSystem::place(NavAgent& a, Vec3 at, bool wide) {
     }
     a.slot_ = slot;
     a.lastWritten_ = a.transform().position();
-    a.warnedOffMesh_ = false;
+    a.offMesh_.reset();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/WorldSystem.h"
 #include "engine/nav/NavBuildSettings.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/services/Log.h"
 
 class dtCrowd;
 class dtQueryFilter;
@@ -87,7 +88,7 @@ class NavSystem : public WorldSystem {
     dtCrowd* crowd_ = nullptr;
     int capacity_ = 0;
     std::vector<int> filterMasks_;  // crowd filter index -> area mask
-    bool warnedFilters_ = false;
+    LogOnce tooManyFilters_;
     std::vector<NavAgent*> agents_;
     std::vector<NavObstacle*> obstacles_;
     std::vector<NavLink*> links_;

@@ -135,7 +135,7 @@ void PhysicsSystem::removeBody(Rigidbody& b, bool destroyed) {
 // ---------------------------------------------------------------- sync
 
 void PhysicsSystem::checkDesc(Slot& s, const ColliderShapeDesc& d) {
-    if (s.warned) return;
+    if (s.warned.reported()) return;
     std::string problem;
     if (d.shape == ColliderShape::Capsule && (d.direction < 0 || d.direction > 2))
         problem =
@@ -147,8 +147,7 @@ void PhysicsSystem::checkDesc(Slot& s, const ColliderShapeDesc& d) {
     else if (d.shape == ColliderShape::Capsule && d.height < 0)
         problem = "negative height; using its magnitude";
     if (problem.empty()) return;
-    s.warned = true;
-    Log::warn(describe(*s.collider) + ": " + problem);
+    s.warned.warn(describe(*s.collider) + ": " + problem);
 }
 
 void PhysicsSystem::sync(int i, bool force) {
@@ -195,10 +194,9 @@ void PhysicsSystem::sync(int i, bool force) {
             grid_.erase(i);
             s.placed = false;
         }
-        if (!s.warned) {
-            s.warned = true;
-            Log::warn(describe(c) + ": its pose is not finite; the volume is left out until it is");
-        }
+        s.warned.warn([&] {
+            return describe(c) + ": its pose is not finite; the volume is left out until it is";
+        });
         return;
     }
     uint32_t layerBit = 1u << (layer & 31);

@@ -36,6 +36,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/TriggerPairTable.h"
 #include "engine/physics/VolumeGeometry.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -86,7 +87,7 @@ class PhysicsSystem : public WorldSystem {
         Collider* collider = nullptr;  // null: free slot
         uint32_t serial = 0;
         bool placed = false;  // in Bullet and the grid (false while its pose is not finite)
-        bool warned = false;
+        LogOnce warned;
         Vec3 position{};
         Quat rotation{};
         Vec3 scale{};

@@ -30,6 +30,9 @@ struct EnumNames<CameraClear> {
 
 class Camera : public Component {
   public:
+    // The name of the main camera's entity; the game finds that entity by it.
+    static constexpr const char* kMainCameraName = "Main Camera";
+
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 200;

@@ -38,10 +38,8 @@ std::string LocalAnalytics::formatTime(std::chrono::system_clock::time_point t) 
 
 void LocalAnalytics::progressionEvent(ProgressionStatus status, const std::string& name1,
                                       const std::string& name2) {
-    if (!initialized_ && !warnedEarly_) {
-        warnedEarly_ = true;
-        Log::warn("analytics: progression event sent before Initialize; recording it anyway");
-    }
+    if (!initialized_)
+        early_.warn("analytics: progression event sent before Initialize; recording it anyway");
     nlohmann::json event = {
         {"event", "progression"},
         {"status", progressionStatusName(status)},
@@ -60,10 +58,10 @@ void LocalAnalytics::record(const nlohmann::json& event) {
 
     auto reportFailure = [&](const char* step) {
         int err = errno;
-        if (reportedWriteFailure_) return;
-        reportedWriteFailure_ = true;
-        Log::error("analytics: cannot " + std::string(step) + " " + file_.string() + " (" +
-                   std::strerror(err) + "); events are not recorded");
+        writeFailure_.error([&] {
+            return "analytics: cannot " + std::string(step) + " " + file_.string() + " (" +
+                   std::strerror(err) + "); events are not recorded";
+        });
     };
 
     int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -100,7 +98,7 @@ void LocalAnalytics::record(const nlohmann::json& event) {
         ok = false;
         reportFailure("write to");
     }
-    if (ok) reportedWriteFailure_ = false;
+    if (ok) writeFailure_.reset();
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/IAnalytics.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -45,8 +46,8 @@ class LocalAnalytics : public IAnalytics {
 
     std::filesystem::path file_;
     bool initialized_ = false;
-    bool warnedEarly_ = false;
-    bool reportedWriteFailure_ = false;
+    LogOnce early_;         // an event before Initialize
+    LogOnce writeFailure_;  // reset by a write that works
     bool checkedTail_ = false;
     Listener listener_;
     Clock clock_;

@@ -59,14 +59,14 @@ void LocalSocialNetwork::append(const std::string& line) {
     if (out) out << line << '\n';
     if (out) out.flush();
     if (out) {
-        reportedWriteFailure_ = false;
+        writeFailure_.reset();
         return;
     }
     int err = errno;
-    if (reportedWriteFailure_) return;
-    reportedWriteFailure_ = true;
-    Log::error("social: cannot write to " + file_.string() + " (" + std::strerror(err) +
-               "); activations are not recorded");
+    writeFailure_.error([&] {
+        return "social: cannot write to " + file_.string() + " (" + std::strerror(err) +
+               "); activations are not recorded";
+    });
 }
 
 }  // namespace engine

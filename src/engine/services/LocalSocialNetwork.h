@@ -17,6 +17,7 @@
 
 #include "engine/core/WorldSystem.h"
 #include "engine/services/ISocialNetwork.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ class LocalSocialNetwork : public ISocialNetwork, public WorldSystem {
     std::filesystem::path file_;
     std::string appId_;
     bool initialised_ = false;
-    bool reportedWriteFailure_ = false;
+    LogOnce writeFailure_;  // reset by a write that works
     std::vector<Pending> pending_;
 };
 

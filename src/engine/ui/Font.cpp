@@ -221,11 +221,10 @@ const Font::Glyph& Font::glyph(char32_t c, int bucket) {
     int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0) {
         if (!place(a, w, h, g.x, g.y)) {
-            if (!a.fullReported) {
-                a.fullReported = true;
-                Log::warn("Font atlas of " + std::to_string(kPixelSizes[bucket]) +
-                          " px is full; further characters are drawn as boxes");
-            }
+            a.full.warn([&] {
+                return "Font atlas of " + std::to_string(kPixelSizes[bucket]) +
+                       " px is full; further characters are drawn as boxes";
+            });
             return boxGlyph(bucket);
         }
         std::vector<unsigned char> coverage(size_t(w) * h);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/data/Bitmap.h"
+#include "engine/services/Log.h"
 
 struct stbtt_fontinfo;
 
@@ -64,7 +65,7 @@ class Font {
         std::unordered_map<char32_t, Glyph> glyphs;
         bool box = false;
         Glyph boxGlyph;
-        bool fullReported = false;
+        LogOnce full;  // reported once when it has no room left
     };
     int glyphIndex(char32_t c) const;
     float scaleFor(float size) const;
