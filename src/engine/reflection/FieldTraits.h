@@ -29,7 +29,8 @@
 namespace engine {
 
 class World;
-Entity* findForDriver(World& world, const std::string& path);
+// The entity a driver value names (an EntityPath); null with `error` set otherwise.
+Entity* findForDriver(World& world, const std::string& path, std::string& error);
 std::string componentNameOf(std::type_index t);
 
 template <typename T>
@@ -43,6 +44,13 @@ struct YamlRead {
     static std::optional<Rgba> colour(const YAML::Node& n);
     static std::optional<Rgba> colour(const nlohmann::json& j);
     static std::string describe(const YAML::Node& n);
+};
+
+// Reads numbers from driver values: a float field takes only finite numbers
+// within its range, an int field only whole numbers that fit.
+struct JsonRead {
+    static std::optional<float> number(const nlohmann::json& j);
+    static std::optional<int> whole(const nlohmann::json& j);
 };
 
 template <typename T>
@@ -81,8 +89,10 @@ struct FieldTraits<int> {
     }
     static nlohmann::json toJson(int v) { return v; }
     static std::string fromJson(const nlohmann::json& j, int& out, World&) {
-        if (!j.is_number_integer()) return "expected a whole number";
-        out = j.get<int>();
+        auto v = JsonRead::whole(j);
+        if (!v) return j.is_number_integer() ? "expected a whole number that fits an int"
+                                             : "expected a whole number";
+        out = *v;
         return {};
     }
 };
@@ -97,8 +107,10 @@ struct FieldTraits<float> {
     }
     static nlohmann::json toJson(float v) { return v; }
     static std::string fromJson(const nlohmann::json& j, float& out, World&) {
-        if (!j.is_number()) return "expected a number";
-        out = j.get<float>();
+        auto v = JsonRead::number(j);
+        if (!v) return j.is_number() ? "expected a finite number within the float range"
+                                     : "expected a number";
+        out = *v;
         return {};
     }
 };
@@ -143,8 +155,9 @@ struct VectorFieldTraits {
             return "expected a list of " + std::to_string(N) + " numbers";
         std::vector<float> f;
         for (auto& e : j) {
-            if (!e.is_number()) return "expected a list of " + std::to_string(N) + " numbers";
-            f.push_back(e.get<float>());
+            auto v = JsonRead::number(e);
+            if (!v) return "expected a list of " + std::to_string(N) + " finite numbers";
+            f.push_back(*v);
         }
         out = make(f);
         return {};
@@ -224,8 +237,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         return static_cast<int>(v);
     }
     static std::string fromJson(const nlohmann::json& j, E& out, World&) {
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
+        if (auto v = JsonRead::whole(j)) {
+            out = static_cast<E>(*v);
             return {};
         }
         if (j.is_string())
@@ -267,8 +280,9 @@ struct FieldTraits<Ref<Entity>> {
             return {};
         }
         if (!j.is_string()) return "expected an entity path";
-        Entity* e = findForDriver(w, j.get<std::string>());
-        if (!e) return "no entity \"" + j.get<std::string>() + "\"";
+        std::string error;
+        Entity* e = findForDriver(w, j.get<std::string>(), error);
+        if (!e) return error;
         out = e;
         return {};
     }
@@ -299,8 +313,9 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             return {};
         }
         if (!j.is_string()) return "expected an entity path";
-        Entity* e = findForDriver(w, j.get<std::string>());
-        if (!e) return "no entity \"" + j.get<std::string>() + "\"";
+        std::string error;
+        Entity* e = findForDriver(w, j.get<std::string>(), error);
+        if (!e) return error;
         C* c = e->getComponent<C>();
         if (!c)
             return "entity \"" + j.get<std::string>() + "\" has no " + componentNameOf(typeid(C));
