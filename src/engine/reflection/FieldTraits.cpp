@@ -28,6 +28,14 @@ std::optional<float> YamlRead::number(const YAML::Node& n) {
     return NumberText::toFloat(n.Scalar());
 }
 
+std::optional<int> YamlRead::whole(const YAML::Node& n) {
+    if (!n.IsScalar()) return std::nullopt;
+    auto v = NumberText::toLong(n.Scalar());
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
 std::optional<float> JsonRead::number(const nlohmann::json& j) {
     if (!j.is_number()) return std::nullopt;
     double v = j.get<double>();

@@ -16,6 +16,7 @@
 
 #include "engine/data/Asset.h"
 #include "engine/data/BuildScope.h"
+#include "engine/data/NumberText.h"
 #include "engine/core/Entity.h"
 #include "engine/reflection/EnumNames.h"
 #include "engine/data/ParseContext.h"
@@ -39,6 +40,7 @@ using ApplyFn = std::function<void(T&, const BuildScope&)>;
 // Reads plain scalars and fixed-size numeric lists.
 struct YamlRead {
     static std::optional<float> number(const YAML::Node& n);
+    static std::optional<int> whole(const YAML::Node& n);
     static std::optional<std::vector<float>> numbers(const YAML::Node& n, size_t minCount,
                                                      size_t maxCount);
     static std::optional<Rgba> colour(const YAML::Node& n);
@@ -82,8 +84,7 @@ template <>
 struct FieldTraits<int> {
     static std::string kind() { return "int"; }
     static std::optional<ApplyFn<int>> parse(const YAML::Node& n, ParseContext& ctx) {
-        int v;
-        if (n.IsScalar() && YAML::convert<int>::decode(n, v)) return assign(v);
+        if (auto v = YamlRead::whole(n)) return assign(*v);
         ctx.error(n, "expected a whole number, found " + YamlRead::describe(n));
         return std::nullopt;
     }
@@ -102,7 +103,10 @@ struct FieldTraits<float> {
     static std::string kind() { return "float"; }
     static std::optional<ApplyFn<float>> parse(const YAML::Node& n, ParseContext& ctx) {
         if (auto v = YamlRead::number(n)) return assign(*v);
-        ctx.error(n, "expected a number, found " + YamlRead::describe(n));
+        bool tooFar = n.IsScalar() && NumberText::beyondFloat(n.Scalar());
+        ctx.error(n, std::string(tooFar ? "expected a finite number within the float range"
+                                        : "expected a number") +
+                         ", found " + YamlRead::describe(n));
         return std::nullopt;
     }
     static nlohmann::json toJson(float v) { return v; }
@@ -220,10 +224,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         return std::nullopt;
     }
     static std::optional<ApplyFn<E>> parse(const YAML::Node& n, ParseContext& ctx) {
-        int v;
         if (n.IsScalar()) {
             if (auto e = byName(n.Scalar())) return assign(*e);
-            if (YAML::convert<int>::decode(n, v)) return assign(static_cast<E>(v));
+            if (auto v = YamlRead::whole(n)) return assign(static_cast<E>(*v));
         }
         ctx.error(n, "expected one of the enumeration's names or a number, found " +
                          YamlRead::describe(n));
