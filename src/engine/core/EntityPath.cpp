@@ -175,12 +175,12 @@ EntityPath::Found EntityPath::resolve(World& world, std::string_view path) {
         for (Scene* scene : scenes) {
             if (scene->name() != segments.front()) continue;
             Found f = walk(path, world.roots(scene), {segments.begin() + 1, segments.end()});
-            if (f.entity || f.ambiguous) return f;
+            if (f.entity || f.refused) return f;
         }
     }
 
     Found f = walk(path, world.roots(), segments);
-    if (f.entity || f.ambiguous || segments.size() > 1 || segmentOf(segments.front()).index)
+    if (f.entity || f.refused || segments.size() > 1 || segmentOf(segments.front()).index)
         return f;
 
     // A bare name that no root carries: the one entity of that name anywhere.

@@ -25,8 +25,8 @@ class EntityPath {
 
     struct Found {
         Entity* entity = nullptr;
-        bool ambiguous = false;  // several entities fit, or the path is malformed
-        std::string error;       // set whenever `entity` is null
+        bool refused = false;  // several entities fit, or the text is no path: not merely missing
+        std::string error;     // set whenever `entity` is null
     };
     static Found resolve(World& world, std::string_view path);
 };

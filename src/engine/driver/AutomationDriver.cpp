@@ -194,7 +194,7 @@ json AutomationDriver::run(const std::vector<std::string>& args, const std::stri
     if (cmd == "find") {
         if (rest.empty()) return errorAnswer("usage: find PATH");
         EntityPath::Found found = EntityPath::resolve(world_, rest);
-        if (found.ambiguous) return errorAnswer(found.error);
+        if (found.refused) return errorAnswer(found.error);
         return found.entity ? describe(*found.entity) : json(nullptr);
     }
     if (cmd == "findall" || cmd == "tagged" || cmd == "with") {
@@ -259,7 +259,8 @@ json AutomationDriver::until(const std::vector<std::string>& args) {
     std::string target;
     for (size_t i = 2; i < end; ++i) target += (i > 2 ? " " : "") + args[i];
     recentLines_.clear();
-    std::string ambiguity;  // an `active` path that fits several entities ends the wait
+    // An `active` path that fits several entities, or is no path, ends the wait.
+    std::string refusal;
     auto holds = [&] {
         if (what == "log") {
             for (auto& l : recentLines_)
@@ -268,15 +269,15 @@ json AutomationDriver::until(const std::vector<std::string>& args) {
         }
         if (what == "scene") return world_.activeScene().name() == target;
         EntityPath::Found e = EntityPath::resolve(world_, target);
-        if (e.ambiguous) ambiguity = e.error;
+        if (e.refused) refusal = e.error;
         return e.entity && e.entity->activeInHierarchy();
     };
     bool found = holds();
-    for (long i = 0; i < max && !found && ambiguity.empty() && !stopped(); ++i) {
+    for (long i = 0; i < max && !found && refusal.empty() && !stopped(); ++i) {
         stepFrame_();
         found = holds();
     }
-    if (!ambiguity.empty()) return errorAnswer(ambiguity);
+    if (!refusal.empty()) return errorAnswer(refusal);
     json answer = frameAnswer();
     answer["found"] = found;
     return answer;

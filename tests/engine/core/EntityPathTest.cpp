@@ -71,7 +71,7 @@ TEST_F(EntityPaths, ResolvesEachFormAndRefusesAmbiguityAndBadText) {
     struct Case {
         std::string path;
         Entity* expected;       // null: not found or refused
-        bool ambiguous;         // refused as several or malformed, not merely missing
+        bool refused;           // several fit or the text is no path, not merely missing
         std::string errorPart;  // a piece of the error text
     };
     const Case cases[] = {
@@ -102,7 +102,7 @@ TEST_F(EntityPaths, ResolvesEachFormAndRefusesAmbiguityAndBadText) {
     for (const Case& k : cases) {
         EntityPath::Found f = EntityPath::resolve(world, k.path);
         EXPECT_EQ(f.entity, k.expected) << k.path << ": " << f.error;
-        EXPECT_EQ(f.ambiguous, k.ambiguous) << k.path;
+        EXPECT_EQ(f.refused, k.refused) << k.path;
         if (!k.expected) {
             EXPECT_NE(f.error.find(k.errorPart), std::string::npos) << f.error;
         }
