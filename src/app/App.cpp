@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/driver/AutomationDriver.h"
+#include "engine/driver/DriverCommands.h"
 #include "engine/services/LocalSocialNetwork.h"
 #include "engine/services/SdlHaptics.h"
 
@@ -138,6 +139,9 @@ int App::runScript() {
         in = &file;
     }
     AutomationDriver driver(*world_, [this] { frame(); });
+    addNavCommands(driver);
+    addRenderCommands(driver);
+    addCanvasCommands(driver);
     driver.setStopCondition([this] { return !failure_.empty() || (window_ && window_->closed()); });
     std::string line;
     while (std::getline(*in, line)) {

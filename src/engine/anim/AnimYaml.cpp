@@ -49,8 +49,7 @@ std::optional<float> AnimYaml::number(const YAML::Node& map, const char* key, Pa
 std::optional<int> AnimYaml::integer(const YAML::Node& map, const char* key, ParseContext& ctx) {
     YAML::Node n = map[key];
     if (!n) return std::nullopt;
-    int v;
-    if (n.IsScalar() && YAML::convert<int>::decode(n, v)) return v;
+    if (auto v = YamlRead::whole(n)) return v;
     ctx.error(
         n, std::string("\"") + key + "\" must be a whole number, found " + YamlRead::describe(n));
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "engine/core/Entity.h"
 
+#include "engine/core/EntityPath.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -22,10 +23,7 @@ Scene* Entity::scene() const {
 }
 
 std::string Entity::path() const {
-    std::string p = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent())
-        p = t->entity().name() + "/" + p;
-    return p;
+    return EntityPath::of(*this);
 }
 
 void Entity::setActive(bool value) {

@@ -30,8 +30,11 @@ class Entity : public Object {
     const Transform& transform() const { return transform_; }
     World& world() const { return world_; }
     Scene* scene() const;
-    // Slash-separated names from the root, e.g. "Player/Body/Head".
+    // Slash-separated names from the root, e.g. "Player/Body/Head", with a
+    // sibling index where names repeat ("Banana[1]"); see EntityPath.
     std::string path() const;
+    // Unique in its world and never reused; the driver's "#id" paths use it.
+    int id() const { return id_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -100,6 +103,7 @@ class Entity : public Object {
     void refreshActiveInHierarchy();
 
     World& world_;
+    int id_ = 0;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

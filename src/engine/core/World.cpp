@@ -63,6 +63,7 @@ std::vector<Scene*> World::loadedScenes() const {
 Entity* World::createEntity(const std::string& name, Transform* parent) {
     entities_.push_back(std::make_unique<Entity>(*this, name));
     Entity* e = entities_.back().get();
+    e->id_ = ++lastEntityId_;
     e->scene_ = activeScene_;
     if (parent) {
         e->transform().setParent(parent, false);

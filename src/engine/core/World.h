@@ -162,6 +162,7 @@ class World {
     Scene* activeScene_ = nullptr;
     Scene* persistentScene_ = nullptr;
     int nextSceneHandle_ = 0;
+    int lastEntityId_ = 0;
     int batchDepth_ = 0;
     bool listsDirty_ = false;
     std::vector<Entity*> pendingDestroy_;

@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "engine/services/Log.h"
+#include "engine/data/NumberText.h"
 #include "engine/data/ParseContext.h"
 
 namespace engine {
@@ -30,15 +31,18 @@ std::string ProjectSettings::load(const std::string& file) {
             for (const auto& t : v) tags_.insert(t.Scalar());
         } else if (key == "layers" && v.IsMap()) {
             for (const auto& l : v) {
-                int n = 0;
-                if (!YAML::convert<int>::decode(l.first, n) || n < 0 || n > 31) {
+                auto n = l.first.IsScalar() ? NumberText::toLong(l.first.Scalar()) : std::nullopt;
+                if (!n || *n < 0 || *n > 31) {
                     ctx.error(l.first, "layer numbers are 0 to 31");
                     continue;
                 }
-                layers_[l.second.Scalar()] = n;
+                layers_[l.second.Scalar()] = int(*n);
             }
         } else if (key == "fixedStep" && v.IsScalar()) {
-            if (!YAML::convert<float>::decode(v, fixedStep_) || fixedStep_ <= 0)
+            auto step = NumberText::toFloat(v.Scalar());
+            if (step && *step > 0)
+                fixedStep_ = *step;
+            else
                 ctx.error(v, "fixedStep must be a positive number");
         } else if (key == "startScene" && v.IsScalar()) {
             startScene_ = v.Scalar();

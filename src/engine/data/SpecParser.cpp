@@ -124,9 +124,8 @@ std::optional<EntitySpec> SpecParser::parseEntity(const YAML::Node& node) {
             spec.tag = n.Scalar();
     }
     if (const YAML::Node& n = node["layer"]) {
-        int l = 0;
-        if (n.IsScalar() && YAML::convert<int>::decode(n, l) && l >= 0 && l <= 31)
-            spec.layer = l;
+        if (auto l = YamlRead::whole(n); l && *l >= 0 && *l <= 31)
+            spec.layer = *l;
         else if (n.IsScalar() && ProjectSettings::instance().layer(n.Scalar()))
             spec.layer = *ProjectSettings::instance().layer(n.Scalar());
         else

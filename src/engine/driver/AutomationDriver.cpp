@@ -1,19 +1,20 @@
 #include "engine/driver/AutomationDriver.h"
 
-#include <charconv>
-#include <cmath>
+#include <cctype>
 #include <set>
 
+#include "engine/core/EntityPath.h"
 #include "engine/core/Input.h"
 #include "engine/core/KeyCode.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/data/NumberText.h"
+#include "engine/driver/DriverCommands.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/services/Log.h"
 #include "engine/services/PrefsStore.h"
-#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
-#include "engine/core/Time.h"
-#include "engine/reflection/TypeRegistry.h"
-#include "engine/core/World.h"
-#include "engine/driver/DriverCommands.h"
 
 namespace engine {
 
@@ -23,24 +24,6 @@ namespace {
 
 json errorAnswer(const std::string& text) {
     return json{{"error", text}};
-}
-
-std::optional<long> parseLong(const std::string& s) {
-    long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
-std::optional<float> parseFloat(const std::string& s) {
-    try {
-        size_t used = 0;
-        float v = std::stof(s, &used);
-        if (used != s.size() || !std::isfinite(v)) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 json vec(Vec3 v) {
@@ -86,6 +69,22 @@ std::string unquote(std::string s) {
     return s;
 }
 
+// The first word of a value text that means a number no float holds ("nan",
+// "-inf", "1e999"), or nothing.
+std::string wordBeyondFloat(const std::string& text) {
+    std::string word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        char ch = i < text.size() ? text[i] : ' ';
+        if (ch == '[' || ch == ']' || ch == ',' || std::isspace(static_cast<unsigned char>(ch))) {
+            if (NumberText::beyondFloat(word)) return word;
+            word.clear();
+        } else {
+            word += ch;
+        }
+    }
+    return {};
+}
+
 Component* componentOf(Entity& e, const std::string& typeName, std::string& error) {
     const TypeRecord* wanted = TypeRegistry::instance().find(typeName);
     if (!wanted) {
@@ -101,6 +100,20 @@ Component* componentOf(Entity& e, const std::string& typeName, std::string& erro
 }
 
 }  // namespace
+
+bool readNumbers(const std::vector<std::string>& args, size_t from, size_t count, float* out,
+                 std::string& why) {
+    for (size_t i = 0; i < count; ++i) {
+        if (from + i >= args.size()) {
+            why = "a number is missing";
+            return false;
+        }
+        auto v = NumberText::toFloat(args[from + i], &why);
+        if (!v) return false;
+        out[i] = *v;
+    }
+    return true;
+}
 
 AutomationDriver::AutomationDriver(World& world, std::function<void()> stepFrame)
     : world_(world), stepFrame_(std::move(stepFrame)) {
@@ -125,6 +138,7 @@ json AutomationDriver::describe(const Entity& e) {
     for (auto& c : e.components()) comps.push_back(c->typeName());
     const Transform& t = e.transform();
     return {{"path", e.path()},
+            {"id", e.id()},
             {"name", e.name()},
             {"tag", e.tag()},
             {"layer", e.layer()},
@@ -164,7 +178,7 @@ json AutomationDriver::run(const std::vector<std::string>& args, const std::stri
         long n = 1;
         if (args.size() > 2) return errorAnswer("usage: step [N]");
         if (args.size() == 2) {
-            auto v = parseLong(args[1]);
+            auto v = NumberText::toLong(args[1]);
             if (!v || *v < 0)
                 return errorAnswer("step needs a whole number of frames, not \"" + args[1] + "\"");
             n = *v;
@@ -179,8 +193,9 @@ json AutomationDriver::run(const std::vector<std::string>& args, const std::stri
     }
     if (cmd == "find") {
         if (rest.empty()) return errorAnswer("usage: find PATH");
-        Entity* e = world_.find(rest);
-        return e ? describe(*e) : json(nullptr);
+        EntityPath::Found found = EntityPath::resolve(world_, rest);
+        if (found.refused) return errorAnswer(found.error);
+        return found.entity ? describe(*found.entity) : json(nullptr);
     }
     if (cmd == "findall" || cmd == "tagged" || cmd == "with") {
         if (rest.empty()) return errorAnswer("usage: " + cmd + " TEXT");
@@ -209,9 +224,9 @@ json AutomationDriver::run(const std::vector<std::string>& args, const std::stri
         quit_ = true;
         return {{"quit", true}};
     }
-    if (const DriverCommand* extra = DriverCommands::find(cmd)) {
+    if (auto extra = commands_.find(cmd); extra != commands_.end()) {
         std::vector<std::string> extraArgs(args.begin() + 1, args.end());
-        return (*extra)(extraArgs, world_);
+        return extra->second(extraArgs, world_);
     }
     static const std::set<std::string> later = {"rect", "project", "navpath", "screenshot"};
     if (later.count(cmd)) return errorAnswer("\"" + cmd + "\" is not available in this build");
@@ -237,13 +252,15 @@ json AutomationDriver::until(const std::vector<std::string>& args) {
     long max = 3600;
     size_t end = args.size();
     if (args.size() > 3)
-        if (auto v = parseLong(args.back())) {
+        if (auto v = NumberText::toLong(args.back())) {
             max = *v;
             --end;
         }
     std::string target;
     for (size_t i = 2; i < end; ++i) target += (i > 2 ? " " : "") + args[i];
     recentLines_.clear();
+    // An `active` path that fits several entities, or is no path, ends the wait.
+    std::string refusal;
     auto holds = [&] {
         if (what == "log") {
             for (auto& l : recentLines_)
@@ -251,14 +268,16 @@ json AutomationDriver::until(const std::vector<std::string>& args) {
             return false;
         }
         if (what == "scene") return world_.activeScene().name() == target;
-        Entity* e = world_.find(target);
-        return e && e->activeInHierarchy();
+        EntityPath::Found e = EntityPath::resolve(world_, target);
+        if (e.refused) refusal = e.error;
+        return e.entity && e.entity->activeInHierarchy();
     };
     bool found = holds();
-    for (long i = 0; i < max && !found && !stopped(); ++i) {
+    for (long i = 0; i < max && !found && refusal.empty() && !stopped(); ++i) {
         stepFrame_();
         found = holds();
     }
+    if (!refusal.empty()) return errorAnswer(refusal);
     json answer = frameAnswer();
     answer["found"] = found;
     return answer;
@@ -286,10 +305,10 @@ json AutomationDriver::listOf(const std::string& how, const std::string& what) {
 
 json AutomationDriver::getField(const std::vector<std::string>& args) {
     if (args.size() != 4) return errorAnswer("usage: get PATH COMPONENT FIELD");
-    Entity* e = world_.find(args[1]);
-    if (!e) return errorAnswer("no entity \"" + args[1] + "\"");
+    EntityPath::Found e = EntityPath::resolve(world_, args[1]);
+    if (!e.entity) return errorAnswer(e.error);
     std::string error;
-    Component* c = componentOf(*e, args[2], error);
+    Component* c = componentOf(*e.entity, args[2], error);
     if (!c) return errorAnswer(error);
     if (args[3] == "enabled") return {{"value", c->enabled()}};
     const TypeRecord::Field* f = c->typeRecord()->findField(args[3]);
@@ -299,20 +318,31 @@ json AutomationDriver::getField(const std::vector<std::string>& args) {
 
 json AutomationDriver::setField(const std::vector<std::string>& args,
                                 const std::string& valueText) {
-    Entity* e = world_.find(args[1]);
-    if (!e) return errorAnswer("no entity \"" + args[1] + "\"");
+    EntityPath::Found e = EntityPath::resolve(world_, args[1]);
+    if (!e.entity) return errorAnswer(e.error);
     std::string error;
-    Component* c = componentOf(*e, args[2], error);
+    Component* c = componentOf(*e.entity, args[2], error);
     if (!c) return errorAnswer(error);
+    const TypeRecord::Field* f =
+        args[3] == "enabled" ? nullptr : c->typeRecord()->findField(args[3]);
+    if (!f && args[3] != "enabled")
+        return errorAnswer(args[2] + " has no field \"" + args[3] + "\"");
     json value = json::parse(valueText, nullptr, false);
-    if (value.is_discarded()) return errorAnswer("the value is not JSON: " + valueText);
-    if (args[3] == "enabled") {
+    if (value.is_discarded()) {
+        // JSON has no nan or infinity and refuses numbers past a double: say so
+        // plainly when the field is made of numbers.
+        static const std::set<std::string> numeric = {"int",  "float", "vec2",
+                                                      "vec3", "euler", "colour"};
+        std::string word = wordBeyondFloat(valueText);
+        if (f && numeric.count(f->kind) && !word.empty())
+            return errorAnswer(args[2] + "." + args[3] + " takes finite numbers only, not " + word);
+        return errorAnswer("the value is not JSON: " + valueText);
+    }
+    if (!f) {
         if (!value.is_boolean()) return errorAnswer("enabled is true or false");
         c->setEnabled(value.get<bool>());
         return {{"value", c->enabled()}};
     }
-    const TypeRecord::Field* f = c->typeRecord()->findField(args[3]);
-    if (!f) return errorAnswer(args[2] + " has no field \"" + args[3] + "\"");
     std::string err = f->set(*c, value, world_);
     if (!err.empty()) return errorAnswer(args[2] + "." + args[3] + ": " + err);
     return {{"value", f->get(*c)}};
@@ -320,10 +350,10 @@ json AutomationDriver::setField(const std::vector<std::string>& args,
 
 json AutomationDriver::callOperation(const std::vector<std::string>& args) {
     if (args.size() != 4) return errorAnswer("usage: call PATH COMPONENT OPERATION");
-    Entity* e = world_.find(args[1]);
-    if (!e) return errorAnswer("no entity \"" + args[1] + "\"");
+    EntityPath::Found e = EntityPath::resolve(world_, args[1]);
+    if (!e.entity) return errorAnswer(e.error);
     std::string error;
-    Component* c = componentOf(*e, args[2], error);
+    Component* c = componentOf(*e.entity, args[2], error);
     if (!c) return errorAnswer(error);
     const TypeRecord::Operation* op = c->typeRecord()->findOperation(args[3]);
     if (!op) return errorAnswer(args[2] + " has no operation \"" + args[3] + "\"");
@@ -333,8 +363,10 @@ json AutomationDriver::callOperation(const std::vector<std::string>& args) {
 
 json AutomationDriver::pointer(const std::vector<std::string>& args) {
     if (args.size() != 4) return errorAnswer("usage: pointer down|move|up X Y");
-    auto x = parseFloat(args[2]), y = parseFloat(args[3]);
-    if (!x || !y) return errorAnswer("pointer needs numbers for X and Y");
+    float at[2];
+    std::string why;
+    if (!readNumbers(args, 2, 2, at, why))
+        return errorAnswer("pointer needs numbers for X and Y: " + why);
     PointerPhase phase;
     if (args[1] == "down")
         phase = PointerPhase::Down;
@@ -344,7 +376,7 @@ json AutomationDriver::pointer(const std::vector<std::string>& args) {
         phase = PointerPhase::Up;
     else
         return errorAnswer("pointer needs down, move or up");
-    world_.input().queuePointer({phase, {*x, *y}});
+    world_.input().queuePointer({phase, {at[0], at[1]}});
     return {{"queued", args[1]}};
 }
 

@@ -2,9 +2,12 @@
 // The automation driver: one command per line in, one JSON object per line out.
 // A bad command answers {"error": "..."}; nothing a script sends can crash the run.
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/driver/DriverCommands.h"
 
 namespace engine {
 
@@ -21,6 +24,10 @@ class AutomationDriver {
     AutomationDriver& operator=(const AutomationDriver&) = delete;
 
     nlohmann::json execute(const std::string& line);
+    // Adds a command answered outside the driver (see DriverCommands.h).
+    void addCommand(const std::string& name, DriverCommand command) {
+        commands_[name] = std::move(command);
+    }
     bool quitRequested() const { return quit_; }
     // Ends `step`/`until` early (e.g. a headless run whose scene failed to load).
     void setStopCondition(std::function<bool()> stop) { stop_ = std::move(stop); }
@@ -45,6 +52,7 @@ class AutomationDriver {
     World& world_;
     std::function<void()> stepFrame_;
     std::function<bool()> stop_;
+    std::map<std::string, DriverCommand> commands_;
     std::vector<std::string> logLines_;     // since the last `log`
     std::vector<std::string> recentLines_;  // since the current `until` began
     int sink_ = 0;

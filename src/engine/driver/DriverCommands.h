@@ -1,36 +1,29 @@
 #pragma once
-// Commands of the automation driver that engine services provide themselves
-// ("rect", "project", "navpath", "screenshot"). A service registers its command
-// once at start-up; the driver looks commands up by their first word.
-// A handler answers a JSON object; {"error": "..."} for bad arguments.
+// Driver commands that engine services answer: "navpath" (NavCommands.cpp),
+// "screenshot" and "project" (RenderCommands.cpp), "rect" (CanvasCommands.cpp).
+// The program adds them to its driver at start-up; a driver without them says
+// the command is not available in this build. A handler gets the words after
+// the command's name and answers a JSON object, {"error": "..."} for bad ones.
 #include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class AutomationDriver;
 class World;
 
 using DriverCommand =
     std::function<nlohmann::json(const std::vector<std::string>& args, World& world)>;
 
-class DriverCommands {
-  public:
-    static void add(const std::string& name, DriverCommand command) {
-        all()[name] = std::move(command);
-    }
-    static const DriverCommand* find(const std::string& name) {
-        auto it = all().find(name);
-        return it == all().end() ? nullptr : &it->second;
-    }
+void addNavCommands(AutomationDriver& driver);
+void addRenderCommands(AutomationDriver& driver);
+void addCanvasCommands(AutomationDriver& driver);
 
-  private:
-    static std::map<std::string, DriverCommand>& all() {
-        static std::map<std::string, DriverCommand> commands;
-        return commands;
-    }
-};
+// Reads `count` finite numbers from args[from...] into `out`; false with `why`
+// (e.g. "\"x\" is not a number") at the first that is none.
+bool readNumbers(const std::vector<std::string>& args, size_t from, size_t count, float* out,
+                 std::string& why);
 
 }  // namespace engine

@@ -8,12 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Entity.h"
 #include "engine/services/Log.h"
 #include "engine/core/World.h"
-#include "engine/driver/DriverCommands.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavBlock.h"
 #include "engine/nav/NavLink.h"
@@ -51,33 +49,6 @@ bool boxMoved(const NavMesh::Box& a, const NavMesh::Box& b, float tolerance) {
            (a.halfExtents - b.halfExtents).magnitude() > tolerance ||
            Quat::angle(a.rotation, b.rotation) > 1.0f;
 }
-
-bool parseNumber(const std::string& s, float& out) {
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && std::isfinite(out);
-}
-
-// The driver's "navpath X1 Y1 Z1 X2 Y2 Z2".
-[[maybe_unused]] const bool kNavpathCommand = [] {
-    DriverCommands::add(
-        "navpath", [](const std::vector<std::string>& args, World& world) -> nlohmann::json {
-            float v[6];
-            if (args.size() != 6) return {{"error", "usage: navpath X1 Y1 Z1 X2 Y2 Z2"}};
-            for (size_t i = 0; i < 6; ++i)
-                if (!parseNumber(args[i], v[i]))
-                    return {{"error", "navpath: \"" + args[i] + "\" is not a number"}};
-            NavSystem* nav = world.system<NavSystem>();
-            if (!nav || !nav->hasMesh()) return {{"error", "no navigation mesh in this scene"}};
-            auto corners = nav->pathCorners({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
-            if (corners.empty())
-                return {{"error", "navpath: a point is not near the navigation mesh"}};
-            nlohmann::json list = nlohmann::json::array();
-            for (Vec3 c : corners) list.push_back({c.x, c.y, c.z});
-            return {{"corners", list}};
-        });
-    return true;
-}();
 
 }  // namespace
 

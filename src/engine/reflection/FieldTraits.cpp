@@ -1,14 +1,21 @@
 #include "engine/reflection/FieldTraits.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
+#include "engine/core/EntityPath.h"
+#include "engine/data/NumberText.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-Entity* findForDriver(World& world, const std::string& path) {
-    return world.find(path);
+Entity* findForDriver(World& world, const std::string& path, std::string& error) {
+    EntityPath::Found found = EntityPath::resolve(world, path);
+    error = found.error;
+    return found.entity;
 }
 
 std::string componentNameOf(std::type_index t) {
@@ -18,12 +25,35 @@ std::string componentNameOf(std::type_index t) {
 
 std::optional<float> YamlRead::number(const YAML::Node& n) {
     if (!n.IsScalar()) return std::nullopt;
-    const std::string& s = n.Scalar();
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return std::nullopt;
-    return v;
+    return NumberText::toFloat(n.Scalar());
+}
+
+std::optional<int> YamlRead::whole(const YAML::Node& n) {
+    if (!n.IsScalar()) return std::nullopt;
+    auto v = NumberText::toLong(n.Scalar());
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<float> JsonRead::number(const nlohmann::json& j) {
+    if (!j.is_number()) return std::nullopt;
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+std::optional<int> JsonRead::whole(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<std::uint64_t>();
+        if (v > std::uint64_t(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (!j.is_number_integer()) return std::nullopt;
+    auto v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(v);
 }
 
 std::optional<std::vector<float>> YamlRead::numbers(const YAML::Node& n, size_t minCount,
@@ -62,10 +92,13 @@ std::optional<Rgba> YamlRead::colour(const YAML::Node& n) {
 std::optional<Rgba> YamlRead::colour(const nlohmann::json& j) {
     if (j.is_string()) return fromHex(j.get<std::string>());
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return std::nullopt;
-    for (auto& e : j)
-        if (!e.is_number()) return std::nullopt;
-    return Rgba{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-                j.size() == 4 ? j[3].get<float>() : 1.0f};
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        auto v = JsonRead::number(j[i]);
+        if (!v) return std::nullopt;
+        c[i] = *v;
+    }
+    return Rgba{c[0], c[1], c[2], c[3]};
 }
 
 std::string YamlRead::describe(const YAML::Node& n) {

@@ -16,6 +16,7 @@
 
 #include "engine/data/Asset.h"
 #include "engine/data/BuildScope.h"
+#include "engine/data/NumberText.h"
 #include "engine/core/Entity.h"
 #include "engine/reflection/EnumNames.h"
 #include "engine/data/ParseContext.h"
@@ -29,7 +30,8 @@
 namespace engine {
 
 class World;
-Entity* findForDriver(World& world, const std::string& path);
+// The entity a driver value names (an EntityPath); null with `error` set otherwise.
+Entity* findForDriver(World& world, const std::string& path, std::string& error);
 std::string componentNameOf(std::type_index t);
 
 template <typename T>
@@ -38,11 +40,19 @@ using ApplyFn = std::function<void(T&, const BuildScope&)>;
 // Reads plain scalars and fixed-size numeric lists.
 struct YamlRead {
     static std::optional<float> number(const YAML::Node& n);
+    static std::optional<int> whole(const YAML::Node& n);
     static std::optional<std::vector<float>> numbers(const YAML::Node& n, size_t minCount,
                                                      size_t maxCount);
     static std::optional<Rgba> colour(const YAML::Node& n);
     static std::optional<Rgba> colour(const nlohmann::json& j);
     static std::string describe(const YAML::Node& n);
+};
+
+// Reads numbers from driver values: a float field takes only finite numbers
+// within its range, an int field only whole numbers that fit.
+struct JsonRead {
+    static std::optional<float> number(const nlohmann::json& j);
+    static std::optional<int> whole(const nlohmann::json& j);
 };
 
 template <typename T>
@@ -74,15 +84,16 @@ template <>
 struct FieldTraits<int> {
     static std::string kind() { return "int"; }
     static std::optional<ApplyFn<int>> parse(const YAML::Node& n, ParseContext& ctx) {
-        int v;
-        if (n.IsScalar() && YAML::convert<int>::decode(n, v)) return assign(v);
+        if (auto v = YamlRead::whole(n)) return assign(*v);
         ctx.error(n, "expected a whole number, found " + YamlRead::describe(n));
         return std::nullopt;
     }
     static nlohmann::json toJson(int v) { return v; }
     static std::string fromJson(const nlohmann::json& j, int& out, World&) {
-        if (!j.is_number_integer()) return "expected a whole number";
-        out = j.get<int>();
+        auto v = JsonRead::whole(j);
+        if (!v) return j.is_number_integer() ? "expected a whole number that fits an int"
+                                             : "expected a whole number";
+        out = *v;
         return {};
     }
 };
@@ -92,13 +103,18 @@ struct FieldTraits<float> {
     static std::string kind() { return "float"; }
     static std::optional<ApplyFn<float>> parse(const YAML::Node& n, ParseContext& ctx) {
         if (auto v = YamlRead::number(n)) return assign(*v);
-        ctx.error(n, "expected a number, found " + YamlRead::describe(n));
+        bool tooFar = n.IsScalar() && NumberText::beyondFloat(n.Scalar());
+        ctx.error(n, std::string(tooFar ? "expected a finite number within the float range"
+                                        : "expected a number") +
+                         ", found " + YamlRead::describe(n));
         return std::nullopt;
     }
     static nlohmann::json toJson(float v) { return v; }
     static std::string fromJson(const nlohmann::json& j, float& out, World&) {
-        if (!j.is_number()) return "expected a number";
-        out = j.get<float>();
+        auto v = JsonRead::number(j);
+        if (!v) return j.is_number() ? "expected a finite number within the float range"
+                                     : "expected a number";
+        out = *v;
         return {};
     }
 };
@@ -143,8 +159,9 @@ struct VectorFieldTraits {
             return "expected a list of " + std::to_string(N) + " numbers";
         std::vector<float> f;
         for (auto& e : j) {
-            if (!e.is_number()) return "expected a list of " + std::to_string(N) + " numbers";
-            f.push_back(e.get<float>());
+            auto v = JsonRead::number(e);
+            if (!v) return "expected a list of " + std::to_string(N) + " finite numbers";
+            f.push_back(*v);
         }
         out = make(f);
         return {};
@@ -207,10 +224,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         return std::nullopt;
     }
     static std::optional<ApplyFn<E>> parse(const YAML::Node& n, ParseContext& ctx) {
-        int v;
         if (n.IsScalar()) {
             if (auto e = byName(n.Scalar())) return assign(*e);
-            if (YAML::convert<int>::decode(n, v)) return assign(static_cast<E>(v));
+            if (auto v = YamlRead::whole(n)) return assign(static_cast<E>(*v));
         }
         ctx.error(n, "expected one of the enumeration's names or a number, found " +
                          YamlRead::describe(n));
@@ -224,8 +240,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         return static_cast<int>(v);
     }
     static std::string fromJson(const nlohmann::json& j, E& out, World&) {
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
+        if (auto v = JsonRead::whole(j)) {
+            out = static_cast<E>(*v);
             return {};
         }
         if (j.is_string())
@@ -267,8 +283,9 @@ struct FieldTraits<Ref<Entity>> {
             return {};
         }
         if (!j.is_string()) return "expected an entity path";
-        Entity* e = findForDriver(w, j.get<std::string>());
-        if (!e) return "no entity \"" + j.get<std::string>() + "\"";
+        std::string error;
+        Entity* e = findForDriver(w, j.get<std::string>(), error);
+        if (!e) return error;
         out = e;
         return {};
     }
@@ -299,8 +316,9 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             return {};
         }
         if (!j.is_string()) return "expected an entity path";
-        Entity* e = findForDriver(w, j.get<std::string>());
-        if (!e) return "no entity \"" + j.get<std::string>() + "\"";
+        std::string error;
+        Entity* e = findForDriver(w, j.get<std::string>(), error);
+        if (!e) return error;
         C* c = e->getComponent<C>();
         if (!c)
             return "entity \"" + j.get<std::string>() + "\" has no " + componentNameOf(typeid(C));

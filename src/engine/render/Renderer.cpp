@@ -19,7 +19,6 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "engine/driver/DriverCommands.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasPainter.h"
 #include "engine/render/GlContext.h"
@@ -1032,38 +1031,5 @@ bool Renderer::saveScreenshot(const std::string& path, std::string& error) {
     }
     return true;
 }
-
-// ------------------------------------------------------------------ driver commands
-
-namespace {
-[[maybe_unused]] const bool commandsRegistered = [] {
-    DriverCommands::add("screenshot", [](const std::vector<std::string>& args, World& world) {
-        if (args.size() != 1) return nlohmann::json{{"error", "usage: screenshot FILE"}};
-        Renderer* r = world.system<Renderer>();
-        if (!r || !r->hasFrame() || !GlContext::current())
-            return nlohmann::json{{"error", "screenshot needs a window; this run has none"}};
-        std::string error;
-        if (!r->saveScreenshot(args[0], error)) return nlohmann::json{{"error", error}};
-        return nlohmann::json{{"saved", args[0]}};
-    });
-    DriverCommands::add("project", [](const std::vector<std::string>& args, World& world) {
-        if (args.size() != 3) return nlohmann::json{{"error", "usage: project X Y Z"}};
-        float v[3];
-        for (int i = 0; i < 3; ++i) {
-            char* end = nullptr;
-            v[i] = std::strtof(args[size_t(i)].c_str(), &end);
-            if (args[size_t(i)].empty() || *end || !std::isfinite(v[i]))
-                return nlohmann::json{
-                    {"error", "project needs three numbers, not \"" + args[size_t(i)] + "\""}};
-        }
-        Renderer* r = world.system<Renderer>();
-        Camera* cam = r ? r->mainCamera() : nullptr;
-        if (!cam) return nlohmann::json{{"error", "no camera"}};
-        Vec3 p = cam->WorldToScreenPoint({v[0], v[1], v[2]});
-        return nlohmann::json{{"x", p.x}, {"y", p.y}, {"z", p.z}};
-    });
-    return true;
-}();
-}  // namespace
 
 }  // namespace engine

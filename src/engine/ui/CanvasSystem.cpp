@@ -6,7 +6,6 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/driver/DriverCommands.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -164,27 +163,5 @@ void CanvasSystem::buildInto(CanvasDrawList& out) {
         n.graphic->populate(context, out);
     }
 }
-
-namespace {
-
-// `rect PATH`: a canvas element's screen rectangle in pixels.
-nlohmann::json rectCommand(const std::vector<std::string>& args, World& world) {
-    if (args.size() != 1) return {{"error", "usage: rect PATH"}};
-    Entity* e = world.find(args[0]);
-    if (!e) return {{"error", "no entity \"" + args[0] + "\""}};
-    RectTransform* rt = RectTransform::of(*e);
-    if (!rt) return {{"error", "entity \"" + args[0] + "\" has no RectTransform"}};
-    Rect r = rt->screenRect();
-    Canvas* canvas = rt->canvas();
-    bool visible = e->activeInHierarchy() && canvas && canvas->isActiveAndEnabled();
-    return {{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}, {"visible", visible}};
-}
-
-[[maybe_unused]] const bool registered = [] {
-    DriverCommands::add("rect", rectCommand);
-    return true;
-}();
-
-}  // namespace
 
 }  // namespace engine::ui

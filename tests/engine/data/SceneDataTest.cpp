@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownField", ".yaml:5: unknown field \"colour_\" of Probe"},
         BrokenCase{"WrongType",
                    ".yaml:5: expected a whole number, found \"lots\" (field Probe.count)"},
+        BrokenCase{"NotFinite",
+                   ".yaml:5: expected a finite number within the float range, found \"-inf\" "
+                   "(field Probe.speed)"},
         BrokenCase{"DanglingRef", ".yaml:5: reference to nothing: no entity \"Nobody/Here\""},
         BrokenCase{"MissingAsset", ".yaml:5: missing resource \"Props/Missing\""},
         BrokenCase{"EscapingPath",

@@ -7,6 +7,7 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/driver/AutomationDriver.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLink.h"
@@ -24,9 +25,11 @@ class NavData : public ::testing::Test {
         SceneLoader::install(world);
     }
     nlohmann::json navpath(const std::vector<std::string>& args) {
-        const DriverCommand* cmd = DriverCommands::find("navpath");
-        EXPECT_TRUE(cmd);
-        return cmd ? (*cmd)(args, world) : nlohmann::json();
+        AutomationDriver driver(world, [this] { world.step(1.0f / 60); });
+        addNavCommands(driver);
+        std::string line = "navpath";
+        for (const auto& a : args) line += " " + a;
+        return driver.execute(line);
     }
     World world;
 };
@@ -65,7 +68,7 @@ TEST_F(NavData, NavpathRefusesBadArgumentsAndAWorldWithoutMesh) {
     for (const Case& c :
          {Case{{"0", "0", "0"}, "usage: navpath X1 Y1 Z1 X2 Y2 Z2"},
           Case{{"0", "0", "x", "1", "0", "1"}, "navpath: \"x\" is not a number"},
-          Case{{"0", "0", "0", "1", "0", "nan"}, "navpath: \"nan\" is not a number"},
+          Case{{"0", "0", "0", "1", "0", "nan"}, "navpath: \"nan\" is not a finite number"},
           Case{{"0", "0", "0", "0", "0", "80"},
                "navpath: a point is not near the navigation mesh"}}) {
         auto answer = navpath(c.args);

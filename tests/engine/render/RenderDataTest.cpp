@@ -8,6 +8,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/driver/AutomationDriver.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFactory.h"
@@ -110,9 +111,11 @@ class RenderScene : public ::testing::Test {
         Screen::height = 800;
     }
     nlohmann::json command(const std::string& name, std::vector<std::string> args) {
-        const DriverCommand* c = DriverCommands::find(name);
-        if (!c) return {{"error", "no command " + name}};
-        return (*c)(args, world);
+        AutomationDriver driver(world, [this] { world.step(1.0f / 60); });
+        addRenderCommands(driver);
+        std::string line = name;
+        for (const auto& a : args) line += " \"" + a + "\"";
+        return driver.execute(line);
     }
     World world;
 };

@@ -21,6 +21,7 @@ TEST_F(CanvasTest, RectAnswersScreenPixelsThatATapAtItsCentreHits) {
     int clicks = 0;
     e->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
     AutomationDriver driver(world, [&] { world.step(1.0f / 60); });
+    addCanvasCommands(driver);
 
     nlohmann::json r = driver.execute("rect Hud/Coin");
     EXPECT_FLOAT_EQ(r["x"].get<float>(), 20);
