@@ -1,9 +1,6 @@
 // The per-frame host, scene switching with callbacks, and the singleton holders.
 #include <gtest/gtest.h>
 
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "framework/EventCenter.h"
@@ -12,6 +9,7 @@
 #include "framework/ScenesMgr.h"
 #include "framework/SingletonAutoMono.h"
 #include "framework/SingletonMono.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -38,15 +36,12 @@ TIPTOE_TYPE(Marker) {
     t.base<Behaviour>().field("id", &Marker::id);
 }
 
-class MonoAndScenes : public ::testing::Test {
+class MonoAndScenes : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("WithMarker"));
+        useAssets("framework");
+        load("WithMarker");
     }
-    World world;
 };
 
 TEST_F(MonoAndScenes, UpdateListenersRunEveryFrameAndSurviveSceneLoads) {

@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
 #include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/services/Trace.h"
 #include "engine/core/World.h"
 #include "engine/audio/AudioClip.h"
 #include "framework/MusicMgr.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -21,14 +20,11 @@ namespace {
 // one in which its clip arrived.
 constexpr float kDt = 0.1f;
 
-class MusicMgrTest : public ::testing::Test {
+class MusicMgrTest : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
-        Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("Empty"));
+        useAssets("framework", {kGeneratedResources});
+        load("Empty");
         traceId = Trace::addListener([this](const nlohmann::json& j) {
             if (j["kind"] == "sound") played.push_back(j["name"]);
         });
@@ -44,7 +40,6 @@ class MusicMgrTest : public ::testing::Test {
         return n;
     }
 
-    World world;
     MusicMgr& music = MusicMgr::GetInstance();
     std::vector<std::string> played;
     int traceId = 0;

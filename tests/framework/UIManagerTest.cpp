@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
 #include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/services/Trace.h"
 #include "engine/reflection/TypeRegistry.h"
@@ -25,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "framework/UIManager.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -46,17 +45,14 @@ TIPTOE_TYPE(ProbePanel) {
     t.base<BasePanel>();
 }
 
-class UIManagerTest : public ::testing::Test {
+class UIManagerTest : public SceneWorld {
   protected:
     void SetUp() override {
         g_events.clear();
         Screen::width = 1080;
         Screen::height = 1920;
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/ui");
-        Resources::addResourceRoot(TIPTOE_ASSETS_DIR "/resources");  // the shipped canvases
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/ui/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("Empty"));
+        useAssets("ui", {kShippedResources});
+        load("Empty");
         traceId = Trace::addListener([this](const nlohmann::json& line) {
             if (line["kind"] == "panel")
                 trace.push_back(line["name"].get<std::string>() +
@@ -83,7 +79,6 @@ class UIManagerTest : public ::testing::Test {
         return n;
     }
 
-    World world;
     std::vector<std::string> trace;
     int traceId = 0;
 };

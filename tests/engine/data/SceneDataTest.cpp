@@ -6,11 +6,10 @@
 
 #include "engine/data/EntityTemplate.h"
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -57,15 +56,12 @@ TIPTOE_TYPE(Probe) {
         .readOnly("doubled", &Probe::doubled);
 }
 
-class SceneData : public ::testing::Test {
+class SceneData : public SceneWorld {
   protected:
     void SetUp() override {
         g_awake.clear();
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/data");
-        ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/data/settings.yaml"), "");
-        SceneLoader::install(world);
+        useAssets("data");
     }
-    World world;
 };
 
 TEST_F(SceneData, BuildsEntitiesFieldsReferencesAndTemplateOverrides) {

@@ -3,32 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLink.h"
 #include "engine/nav/NavSystem.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
 namespace {
 
-class NavData : public ::testing::Test {
+class NavData : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/nav");
-        ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/nav/settings.yaml"), "");
-        SceneLoader::install(world);
+        useAssets("nav");
     }
     nlohmann::json navpath(const std::vector<std::string>& args) {
         const DriverCommand* cmd = DriverCommands::find("navpath");
         EXPECT_TRUE(cmd);
         return cmd ? (*cmd)(args, world) : nlohmann::json();
     }
-    World world;
 };
 
 }  // namespace
