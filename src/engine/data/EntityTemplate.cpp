@@ -43,7 +43,8 @@ std::optional<EntitySpec> parseText(const std::string& text, const std::string& 
             declared.declare(decl, ctx);
             doc->remove("parameters");
         }
-        if (!ctx.failed() && (values ? values : &declared)->substitute(*doc, ctx)) {
+        const TemplateParameters& params = values ? *values : declared;
+        if (!ctx.failed() && (params.empty() || params.substitute(*doc, ctx))) {
             loading().insert(resourcePath);
             SpecParser parser(ctx);
             root = parser.parseEntity(*doc);

@@ -246,9 +246,9 @@ std::string TemplateParameters::key() const {
 
 bool TemplateParameters::substituteScalar(YAML::Node& node, ParseContext& ctx) const {
     const std::string text = node.Scalar();
-    if (text.empty() || text[0] != '$' || node.Tag() != "?") return true;
+    if (text.find('$') == std::string::npos || node.Tag() != "?") return true;
     std::string_view rest = std::string_view(text).substr(1);
-    if (!rest.empty() && std::all_of(rest.begin(), rest.end(), isNameChar)) {
+    if (text[0] == '$' && !rest.empty() && std::all_of(rest.begin(), rest.end(), isNameChar)) {
         if (const YAML::Node* value = find(std::string(rest))) {
             node = YAML::Clone(*value);
             return true;

@@ -1,10 +1,10 @@
 #pragma once
 // Named values a template file declares under `parameters:` (with defaults) and
-// an instance sets under `with:`. Inside the template, a plain scalar that starts
-// with "$" stands for a value:
+// an instance sets under `with:`. Inside a template that declares them, a plain
+// scalar with a "$" in it stands for a value:
 //
 //   size: $size                              the whole value (a list, a name, ...)
-//   position: [0, $size.y / 2 + 0.05, 0]     a number worked out from numbers:
+//   position: [0, $size.y / 2 + 0.05, 0]     a number worked out from numbers,
 //                                            + - * / ( ), parameters and their
 //                                            parts .x .y .z .w
 //
