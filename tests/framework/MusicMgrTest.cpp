@@ -4,13 +4,15 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/services/Log.h"
-#include "engine/data/Resources.h"
-#include "engine/services/Trace.h"
-#include "engine/core/World.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/TestWav.h"
+#include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/services/Log.h"
+#include "engine/services/Trace.h"
 #include "framework/MusicMgr.h"
 #include "support/SceneWorld.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -69,6 +71,20 @@ TEST_F(MusicMgrTest, SameMusicAskedAgainKeepsPlayingAcrossSceneLoads) {
     EXPECT_GT(music.bkMusic->time(), before);  // never restarted
     EXPECT_EQ(played, (std::vector<std::string>{"Music/BK/Bg", "Music/Sound/win"}));
     EXPECT_EQ(entitiesNamed("Bg"), 1);
+}
+
+TEST_F(MusicMgrTest, OfTwoRequestsMadeWhileTheirClipsLoadOnlyTheLatestPlays) {
+    TempDir extra("tiptoe-music");
+    for (const char* name : {"Calm", "Chase"})
+        audiotest::writeFile(extra / (std::string("Music/BK/") + name + ".wav"),
+                             audiotest::wavBytes(22050, 1, 16, 22050));
+    Resources::addResourceRoot(extra);
+    music.PlayBkMusic("Calm");
+    music.PlayBkMusic("Chase");
+    steps(3);
+    ASSERT_TRUE(music.bkMusic && music.bkMusic->clip);
+    EXPECT_EQ(music.bkMusic->clip->path(), "Music/BK/Chase");
+    EXPECT_EQ(played, (std::vector<std::string>{"Music/BK/Chase"}));
 }
 
 TEST_F(MusicMgrTest, EffectsOfOneNamePlayTogetherAndEachGoesWhenItEnds) {

@@ -1,8 +1,8 @@
 #pragma once
 // A world for the level-flow and panel tests: fixture scenes "Start", "Level1"
-// .. "Level10", "Bonus" and "Bare", the shipped panel templates, a preference
-// store and analytics in a fresh folder, and what the trace says about panels,
-// sounds and analytics.
+// .. "Level10", "Bonus" and "Bare" (or the shipped game's own scenes), the
+// shipped panel templates, a preference store and analytics in a fresh folder,
+// and what the trace says about panels, sounds and analytics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/data/Resources.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/Log.h"
 #include "engine/services/PrefsStore.h"
-#include "engine/data/Resources.h"
-#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
-#include "engine/core/World.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
 #include "framework/UIManager.h"
@@ -30,11 +30,17 @@
 
 class FlowWorld : public SceneWorld {
   protected:
+    // Set before SetUp for the shipped scenes in place of the fixture ones.
+    bool shippedScenes = false;
+
     void SetUp() override {
         engine::Screen::width = 1080;
         engine::Screen::height = 1920;
-        useAssets("flow", {kShippedResources, kGeneratedResources,
-                           TIPTOE_FIXTURES_DIR "/anim/resources"});
+        if (shippedScenes)
+            useShippedAssets();
+        else
+            useAssets("flow", {kShippedResources, kGeneratedResources,
+                               TIPTOE_FIXTURES_DIR "/anim/resources"});
         prefs = std::make_unique<engine::PrefsStore>(dir / "prefs.txt");
         analytics = std::make_unique<engine::LocalAnalytics>(dir / "analytics.jsonl");
         analytics->setListener([this](const nlohmann::json& e) {

@@ -35,6 +35,14 @@ class SceneWorld : public ::testing::Test {
         useFixtureAssets(folder, more);
         engine::SceneLoader::install(world);
     }
+    // The shipped assets folder (the game's scenes, templates and settings) with
+    // the generated resources, and the scene loader.
+    void useShippedAssets() {
+        engine::Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
+        engine::Resources::addResourceRoot(kGeneratedResources);
+        ASSERT_EQ(engine::ProjectSettings::instance().load(TIPTOE_ASSETS_DIR "/settings.yaml"), "");
+        engine::SceneLoader::install(world);
+    }
     // Loads a scene now; a failure fails the test with the loader's message.
     void load(const std::string& scene) {
         std::string error;

@@ -1,5 +1,5 @@
 #pragma once
-// Small WAV files and a scratch resource folder for the audio tests.
+// Small WAV files for the audio tests.
 #include <unistd.h>
 
 #include <cstdint>
