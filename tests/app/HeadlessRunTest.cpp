@@ -13,14 +13,10 @@ namespace {
 
 using RunResult = ProgramRun;
 
-std::filesystem::path tempDir() {
-    return testTempDir("tiptoe-app");
-}
-
 RunResult runTiptoe(const std::string& args, const std::string& script = {}) {
-    return runProgram(
-        std::string(TIPTOE_BINARY) + " --headless --assets " TIPTOE_FIXTURES_DIR "/app", tempDir(),
-        args, script);
+    TempDir dir("tiptoe-app");
+    return runProgram(std::string(TIPTOE_BINARY) + " --headless --assets " TIPTOE_FIXTURES_DIR "/app",
+                      dir, args, script);
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ TEST(HeadlessRun, UnknownSceneAndBadOptionsExitNonZero) {
 }
 
 TEST(HeadlessRun, TraceRecordsSceneLoadsAndLogLines) {
-    auto dir = tempDir();
+    TempDir dir("tiptoe-app");
     auto trace = (dir / "trace.jsonl").string();
     RunResult run = runTiptoe("--trace " + trace, "step 2\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -76,7 +72,7 @@ TEST(HeadlessRun, TraceRecordsSceneLoadsAndLogLines) {
 }
 
 TEST(HeadlessRun, SoundsPlaySilentlyAndEachStartIsTraced) {
-    auto dir = tempDir();
+    TempDir dir("tiptoe-app");
     auto trace = (dir / "trace.jsonl").string();
     RunResult run = runTiptoe("--scene Sound --trace " + trace,
                               "step 60\ncall Speaker AudioSource Play\nstep\nquit\n");

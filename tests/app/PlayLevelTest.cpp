@@ -75,7 +75,7 @@ int coinCount(DriverSession& game) {
 }  // namespace
 
 TEST(PlayLevel, Level1FromTheLogoToTheWinAndARestartResumesLevel2) {
-    auto dir = testTempDir("tiptoe-play");
+    TempDir dir("tiptoe-play");
     std::vector<std::string> args = {"--headless", "--data", (dir / "data").string(), "--trace",
                                      (dir / "trace.jsonl").string()};
     {

@@ -34,7 +34,7 @@ float brightnessAround(const engine::Bitmap& img, const nlohmann::json& at) {
 
 TEST(ShadowRefresh, ACasterSwitchedOffLeavesNoShadowBehind) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    auto dir = testTempDir("tiptoe-shadow");
+    TempDir dir("tiptoe-shadow");
     const auto before = dir / "before.png", after = dir / "after.png";
     ProgramRun run =
         runProgram(underXvfb(TIPTOE_BINARY) + " --assets " TIPTOE_FIXTURES_DIR "/shadow", dir, "",

@@ -16,10 +16,6 @@ namespace {
 
 using WindowedResult = ProgramRun;
 
-std::filesystem::path tempDir() {
-    return testTempDir("tiptoe-window");
-}
-
 WindowedResult runWindowed(const std::filesystem::path& dir, const std::string& args,
                            const std::string& script = {}) {
     return runProgram(underXvfb(TIPTOE_BINARY), dir, args, script);
@@ -58,7 +54,7 @@ bool mostlyAround(const engine::Bitmap& img, const nlohmann::json& at, Test test
 
 TEST(WindowedRun, DrawsTheDemoSceneWithItsShapesWhereTheCameraProjectsThem) {
     NEEDS_XVFB();
-    auto dir = tempDir();
+    TempDir dir("tiptoe-window");
     auto shot = dir / "shot.png", driverShot = dir / "driver.png";
     WindowedResult run =
         runWindowed(dir, "--scene RenderDemo --screenshot " + shot.string(),
@@ -92,7 +88,7 @@ TEST(WindowedRun, DrawsTheDemoSceneWithItsShapesWhereTheCameraProjectsThem) {
 
 TEST(WindowedRun, DrawsCanvasTextInsideTheRectangleTheDriverReports) {
     NEEDS_XVFB();
-    auto dir = tempDir();
+    TempDir dir("tiptoe-window");
     auto shot = dir / "text.png";
     WindowedResult run = runWindowed(
         dir, "--scene RenderDemo",
@@ -126,7 +122,7 @@ TEST(WindowedRun, DrawsCanvasTextInsideTheRectangleTheDriverReports) {
 
 TEST(WindowedRun, HonoursWindowSizeAndFullscreenAndAnswersBadScreenshotPathsWithAnError) {
     NEEDS_XVFB();
-    auto dir = tempDir();
+    TempDir dir("tiptoe-window");
     auto shot = dir / "small.png";
     WindowedResult run =
         runWindowed(dir, "--scene RenderDemo --window 360x640",
@@ -156,7 +152,7 @@ TEST(WindowedRun, HonoursWindowSizeAndFullscreenAndAnswersBadScreenshotPathsWith
 
 TEST(WindowedRun, AMissingPictureInAMaterialIsOneClearMessageAndNoCrash) {
     NEEDS_XVFB();
-    auto dir = tempDir();
+    TempDir dir("tiptoe-window");
     WindowedResult run = runWindowed(dir, "--assets " TIPTOE_FIXTURES_DIR
                                           "/render --scene MissingPicture "
                                           "--frames 3 --screenshot " +

@@ -15,6 +15,7 @@
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -174,7 +175,7 @@ TEST_F(CameraTest, ShakeStaysWithinItsStrengthAndReturnsHome) {
 }
 
 TEST(CamPosChangeTest, KeyAStepsTheRigPositionOnlyWithDeveloperKeys) {
-    Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/camera");
+    useFixtureAssets("camera");
     World world;
     Entity* rig = world.createEntity("Rig");
     auto* animation = rig->addComponent<AnimationController>();

@@ -29,6 +29,12 @@ void PrintTo(const StartCase& c, std::ostream* os) {
 
 class DontDestroyLoads : public FlowWorld, public ::testing::WithParamInterface<StartCase> {};
 
+// The shipped start-up scene and levels (Level1 .. Level3).
+class ShippedStart : public FlowWorld, public ::testing::WithParamInterface<StartCase> {
+  protected:
+    ShippedStart() { shippedScenes = true; }
+};
+
 class DontDestroyTest : public FlowWorld {
   protected:
     int keepers() {
@@ -85,6 +91,22 @@ INSTANTIATE_TEST_SUITE_P(SavedLevels, DontDestroyLoads,
                              return info.param.stored
                                         ? "Stored" + std::to_string(*info.param.stored)
                                         : std::string("Empty");
+                         });
+
+TEST_P(ShippedStart, ResumesTheSavedLevelOrLevelOneWhenTheGameHasNoSuchScene) {
+    const StartCase& c = GetParam();
+    prefs->setInt(LevelProgress::kSavedLevelKey, *c.stored);
+    load("Start");
+    run(3.35, kDt);
+    EXPECT_EQ(world.activeScene().name(), c.scene);
+    EXPECT_EQ(events, (std::vector<std::string>{std::string("Start ") + c.reported}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedLevels, ShippedStart,
+                         ::testing::Values(StartCase{3, "Level3", "Level003"},
+                                           StartCase{4, "Level1", "Level001"}),
+                         [](const auto& info) {
+                             return "Stored" + std::to_string(*info.param.stored);
                          });
 
 TEST_F(DontDestroyTest, AKeeperMadeWhileAnotherLivesDestroysItselfAndLeavesTheFirstAlone) {

@@ -10,6 +10,8 @@
 #include "engine/services/Services.h"
 #include "flow/LevelProgress.h"
 #include "flow/MySdkClass.h"
+#include "support/SceneWorld.h"
+#include "support/TempDir.h"
 
 using engine::PrefsStore;
 using engine::Services;
@@ -56,10 +58,8 @@ TEST(LevelProgress, ProgressionNamesPadToThreeDigits) {
 }
 
 TEST(LevelProgress, SavedLevelFallsBackToOneOutsideTheRangeOrWithoutItsScene) {
-    engine::Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/progress");  // Level1 and Level2
-    auto dir =
-        std::filesystem::temp_directory_path() / ("tiptoe-level-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    useFixtureAssets("progress");  // Level1 and Level2
+    TempDir dir("tiptoe-progress");
     PrefsStore prefs(dir / PrefsStore::kFileName);
     Services::prefs = &prefs;
     EXPECT_EQ(LevelProgress::SavedLevel(), 1);  // absent
@@ -78,5 +78,4 @@ TEST(LevelProgress, SavedLevelFallsBackToOneOutsideTheRangeOrWithoutItsScene) {
     EXPECT_EQ(log.count("level 7 has no scene \"Level7\""), 1);
     EXPECT_EQ(LevelProgress::Playable(2), 2);
     Services::prefs = nullptr;
-    std::filesystem::remove_all(dir);
 }

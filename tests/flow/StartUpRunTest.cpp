@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace {
 
 std::vector<nlohmann::json> runAndReadTrace(const std::filesystem::path& dir, int frames) {
@@ -24,9 +26,7 @@ std::vector<nlohmann::json> runAndReadTrace(const std::filesystem::path& dir, in
 }  // namespace
 
 TEST(StartUpRun, TheShippedStartSceneShowsTheLogoThenLoadsLevel1AndReportsItsStart) {
-    auto dir = std::filesystem::temp_directory_path() / "tiptoe-flow-startup-run";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    TempDir dir("tiptoe-startup");
     std::vector<std::string> scenes, starts, errors;
     double level1At = -1;
     for (const auto& j : runAndReadTrace(dir, 400)) {

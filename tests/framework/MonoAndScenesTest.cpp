@@ -1,17 +1,15 @@
 // The per-frame host, scene switching with callbacks, and the singleton holders.
 #include <gtest/gtest.h>
 
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "framework/EventCenter.h"
 #include "framework/MonoMgr.h"
 #include "framework/SceneSingleton.h"
 #include "framework/ScenesMgr.h"
 #include "framework/SingletonAutoMono.h"
 #include "framework/SingletonMono.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -38,15 +36,12 @@ TIPTOE_TYPE(Marker) {
     t.base<Behaviour>().field("id", &Marker::id);
 }
 
-class MonoAndScenes : public ::testing::Test {
+class MonoAndScenes : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("WithMarker"));
+        useAssets("framework");
+        load("WithMarker");
     }
-    World world;
 };
 
 TEST_F(MonoAndScenes, UpdateListenersRunEveryFrameAndSurviveSceneLoads) {
@@ -93,8 +88,8 @@ TEST_F(MonoAndScenes, AsyncLoadTriggersProgressEveryFrameBeforeDoneAndCallsBackO
     for (int i = 0; i < 6; ++i) world.step(0.02f);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(sceneAtCallback, "Empty");
-    EXPECT_GE(c.progress.size(), 2u);
-    EXPECT_EQ(c.progress.front(), 0.0f);
+    // One each frame until done: at the start, after a frame still 0, then 0.9.
+    EXPECT_EQ(c.progress, (std::vector<float>{0, 0, 0.9f}));
 }
 
 TEST_F(MonoAndScenes, SceneSingletonFindsTheNewScenesObjectOrMakesOne) {

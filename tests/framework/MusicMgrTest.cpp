@@ -4,14 +4,15 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/services/Trace.h"
-#include "engine/core/World.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/TestWav.h"
+#include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/services/Log.h"
+#include "engine/services/Trace.h"
 #include "framework/MusicMgr.h"
+#include "support/SceneWorld.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -21,14 +22,11 @@ namespace {
 // one in which its clip arrived.
 constexpr float kDt = 0.1f;
 
-class MusicMgrTest : public ::testing::Test {
+class MusicMgrTest : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
-        Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("Empty"));
+        useAssets("framework", {kGeneratedResources});
+        load("Empty");
         traceId = Trace::addListener([this](const nlohmann::json& j) {
             if (j["kind"] == "sound") played.push_back(j["name"]);
         });
@@ -44,7 +42,6 @@ class MusicMgrTest : public ::testing::Test {
         return n;
     }
 
-    World world;
     MusicMgr& music = MusicMgr::GetInstance();
     std::vector<std::string> played;
     int traceId = 0;
@@ -74,6 +71,20 @@ TEST_F(MusicMgrTest, SameMusicAskedAgainKeepsPlayingAcrossSceneLoads) {
     EXPECT_GT(music.bkMusic->time(), before);  // never restarted
     EXPECT_EQ(played, (std::vector<std::string>{"Music/BK/Bg", "Music/Sound/win"}));
     EXPECT_EQ(entitiesNamed("Bg"), 1);
+}
+
+TEST_F(MusicMgrTest, OfTwoRequestsMadeWhileTheirClipsLoadOnlyTheLatestPlays) {
+    TempDir extra("tiptoe-music");
+    for (const char* name : {"Calm", "Chase"})
+        audiotest::writeFile(extra / (std::string("Music/BK/") + name + ".wav"),
+                             audiotest::wavBytes(22050, 1, 16, 22050));
+    Resources::addResourceRoot(extra);
+    music.PlayBkMusic("Calm");
+    music.PlayBkMusic("Chase");
+    steps(3);
+    ASSERT_TRUE(music.bkMusic && music.bkMusic->clip);
+    EXPECT_EQ(music.bkMusic->clip->path(), "Music/BK/Chase");
+    EXPECT_EQ(played, (std::vector<std::string>{"Music/BK/Chase"}));
 }
 
 TEST_F(MusicMgrTest, EffectsOfOneNamePlayTogetherAndEachGoesWhenItEnds) {

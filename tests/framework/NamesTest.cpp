@@ -3,7 +3,6 @@
 #include <string>
 
 #include "framework/ConstDefine.h"
-#include "framework/E_UI_Layer.h"
 
 namespace {
 
@@ -52,14 +51,6 @@ TEST(NamesTest, EveryConstantIsSpelledLikeItsIdentifier) {
     EXPECT_SPELLED_AS_NAME(UIStr, ExitPanel);
     EXPECT_SPELLED_AS_NAME(UIStr, GamePanel);
     EXPECT_SPELLED_AS_NAME(UIStr, PuzzleTipPanel);
-}
-
-TEST(NamesTest, PanelLayersHaveTheirFixedNumbers) {
-    EXPECT_EQ(static_cast<int>(E_UI_Layer::Bot), 0);
-    EXPECT_EQ(static_cast<int>(E_UI_Layer::Mid), 1);
-    EXPECT_EQ(static_cast<int>(E_UI_Layer::Top), 2);
-    EXPECT_EQ(static_cast<int>(E_UI_Layer::System), 3);
-    EXPECT_EQ(static_cast<int>(E_UI_Layer::JoyCanvas), 4);
 }
 
 }  // namespace

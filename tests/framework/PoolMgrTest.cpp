@@ -2,23 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/core/World.h"
 #include "framework/PoolMgr.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
 namespace {
 
-class PoolMgrTest : public ::testing::Test {
+class PoolMgrTest : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("Empty"));
+        useAssets("framework");
+        load("Empty");
     }
     // Asks the pool and steps until the answer comes (at most a few frames).
     Entity* get(const std::string& name, int* framesTaken = nullptr) {
@@ -38,7 +34,6 @@ class PoolMgrTest : public ::testing::Test {
         return got;
     }
 
-    World world;
     PoolMgr& pools = PoolMgr::GetInstance();
 };
 

@@ -3,23 +3,18 @@
 
 #include "engine/data/Bitmap.h"
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/core/World.h"
 #include "framework/ResMgr.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
-class ResMgrTest : public ::testing::Test {
+class ResMgrTest : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/framework");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/framework/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("Empty"));
+        useAssets("framework");
+        load("Empty");
     }
-    World world;
 };
 
 TEST_F(ResMgrTest, LoadGivesAFreshInstanceOfATemplateEachTime) {

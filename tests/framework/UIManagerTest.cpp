@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/core/Screen.h"
-#include "engine/services/Trace.h"
-#include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/services/Log.h"
+#include "engine/services/Trace.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
@@ -25,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "framework/UIManager.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -46,17 +45,14 @@ TIPTOE_TYPE(ProbePanel) {
     t.base<BasePanel>();
 }
 
-class UIManagerTest : public ::testing::Test {
+class UIManagerTest : public SceneWorld {
   protected:
     void SetUp() override {
         g_events.clear();
         Screen::width = 1080;
         Screen::height = 1920;
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/ui");
-        Resources::addResourceRoot(TIPTOE_ASSETS_DIR "/resources");  // the shipped canvases
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/ui/settings.yaml");
-        SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("Empty"));
+        useAssets("ui", {kShippedResources});
+        load("Empty");
         traceId = Trace::addListener([this](const nlohmann::json& line) {
             if (line["kind"] == "panel")
                 trace.push_back(line["name"].get<std::string>() +
@@ -83,7 +79,6 @@ class UIManagerTest : public ::testing::Test {
         return n;
     }
 
-    World world;
     std::vector<std::string> trace;
     int traceId = 0;
 };
@@ -94,6 +89,7 @@ TEST_F(UIManagerTest, FirstUseBuildsTheCanvasesLayersAndEventSystemKeptAcrossSce
     UIManager& ui = UIManager::GetInstance();
     ASSERT_TRUE(ui.canvas && ui.joycanvas);
     EXPECT_EQ(ui.joyCanvas.get(), ui.joycanvas.get());
+    // The layers by their fixed numbers: 0 to 3 under the main canvas, 4 the joystick's.
     const char* names[] = {"Bot", "Mid", "Top", "System"};
     for (int i = 0; i < 4; ++i) {
         Transform* father = ui.GetLayerFather(static_cast<E_UI_Layer>(i));
@@ -101,7 +97,7 @@ TEST_F(UIManagerTest, FirstUseBuildsTheCanvasesLayersAndEventSystemKeptAcrossSce
         EXPECT_EQ(father->entity().name(), names[i]);
         EXPECT_EQ(father->parent(), &ui.canvas->transform());
     }
-    EXPECT_EQ(ui.GetLayerFather(E_UI_Layer::JoyCanvas), &ui.joycanvas->transform());
+    EXPECT_EQ(ui.GetLayerFather(static_cast<E_UI_Layer>(4)), &ui.joycanvas->transform());
     EXPECT_EQ(ui.GetLayerFather(static_cast<E_UI_Layer>(9)), nullptr);
     ASSERT_NE(world.find("EventSystem"), nullptr);
     EXPECT_NE(world.find("EventSystem")->getComponent<ui::InputModule>(), nullptr);
@@ -131,6 +127,10 @@ TEST_F(UIManagerTest, AFirstShowLoadsOnALaterFramePlacesTheCallbackBeforeShowMe)
     EXPECT_EQ(e.name(), "ProbePanel");
     EXPECT_EQ(e.transform().parent(), &ui.system->transform());
     EXPECT_EQ(e.transform().parent()->children().back(), &e.transform());
+    // The template's root was placed off (see its file): the panel fills its layer.
+    EXPECT_EQ(e.transform().localPosition(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(e.transform().localScale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(e.transform().localEulerAngles(), (Vec3{0, 0, 0}));
     auto* rt = ui::RectTransform::of(e);
     EXPECT_EQ(rt->anchorMin(), (Vec2{0, 0}));
     EXPECT_EQ(rt->anchorMax(), (Vec2{1, 1}));

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "PickupScene.h"
-#include "engine/services/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/services/Log.h"
 #include "flow/GameManager.h"
 
 using namespace engine;
@@ -102,12 +102,11 @@ TEST_F(PickupScene, PowerUpsShowTheirHintAtTheEdgeAndCollectAtTheCentre) {
     struct Case {
         const char* templatePath;
         const char* tips;
-        float seconds;
+        float seconds;  // how long the effect lasts
         std::function<bool()> effectOn;
     } cases[] = {
-        {"Pickups/Chili", "ChillTips", CollectManager::kBoostSeconds,
-         [&] { return date->PlayerSpeed == 5; }},
-        {"Pickups/Magnet", "MagnetTips", CollectManager::kMagnetSeconds,
+        {"Pickups/Chili", "ChillTips", 1.6f, [&] { return date->PlayerSpeed == 5; }},
+        {"Pickups/Magnet", "MagnetTips", 2.9f,
          [&] { return world.find("Player/MagnetField")->activeSelf(); }},
     };
     float z = 0;
@@ -162,7 +161,7 @@ TEST_F(PickupScene, AfterTheBoostTheSpeedIsTwoAndAHalfWhateverItWasBefore) {
     movePlayer({0, 0, 0});
     steps(1);
     EXPECT_FLOAT_EQ(date->PlayerSpeed, 5);
-    steps(int(std::lround(CollectManager::kBoostSeconds / kDt)) + 1);
+    steps(int(std::lround(1.6f / kDt)) + 1);  // the boost's 1.6 s
     EXPECT_FLOAT_EQ(date->PlayerSpeed, 2.5f);
 }
 

@@ -15,12 +15,13 @@
 
 #include "support/DriverSession.h"
 #include "support/JoystickWalker.h"
+#include "support/TempDir.h"
 
 class LevelDriver {
   public:
     // Starts `scene` headless, keeping saves and the trace in a fresh folder.
     explicit LevelDriver(const std::string& scene)
-        : dir_(freshDir(scene)),
+        : dir_("tiptoe-level-" + scene),
           game_(TIPTOE_BINARY,
                 {"--headless", "--scene", scene, "--data", (dir_ / "data").string(), "--trace",
                  tracePath().string()},
@@ -80,15 +81,8 @@ class LevelDriver {
     }
 
   private:
-    static std::filesystem::path freshDir(const std::string& scene) {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("tiptoe-level-" + scene + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
     std::filesystem::path tracePath() const { return dir_ / "trace.jsonl"; }
 
-    std::filesystem::path dir_;
+    TempDir dir_;
     DriverSession game_;
 };

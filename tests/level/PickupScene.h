@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
-#include "engine/data/ProjectSettings.h"
 #include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/services/Services.h"
 #include "engine/core/Time.h"
 #include "engine/services/Trace.h"
@@ -24,6 +22,7 @@
 #include "level/FruitAddManager.h"
 #include "player/PlayerControllor.h"
 #include "ui/CollectUI.h"
+#include "support/SceneWorld.h"
 
 namespace level_test {
 
@@ -35,17 +34,13 @@ class RecordingHaptics : public engine::IHaptics {
     std::vector<engine::HapticPattern> played;
 };
 
-class PickupScene : public ::testing::Test {
+class PickupScene : public SceneWorld {
   protected:
     static constexpr float kDt = 0.02f;  // one physics step per frame
 
     void SetUp() override {
-        engine::Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/level");
-        engine::Resources::addResourceRoot(TIPTOE_ASSETS_DIR "/resources");
-        engine::Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
-        engine::ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/level/settings.yaml");
-        engine::SceneLoader::install(world);
-        ASSERT_TRUE(world.loadSceneNow("Pickups"));
+        useAssets("level", {kShippedResources, kGeneratedResources});
+        load("Pickups");
         engine::Services::haptics = &haptics;
         traceId = engine::Trace::addListener([this](const nlohmann::json& j) {
             if (j["kind"] == "sound") sounds.push_back(j["name"]);
@@ -93,7 +88,6 @@ class PickupScene : public ::testing::Test {
     }
     bool shown(const char* path) const { return world.find(path)->activeSelf(); }
 
-    engine::World world;
     RecordingHaptics haptics;
     std::vector<std::string> sounds;
     int traceId = 0;

@@ -10,10 +10,8 @@
 
 #include "camera/CameraController.h"
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
 #include "engine/math/Random.h"
 #include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/services/Services.h"
 #include "engine/core/Time.h"
 #include "engine/services/Trace.h"
@@ -29,6 +27,7 @@
 #include "framework/UIManager.h"
 #include "player/PlayerControllor.h"
 #include "ui/MyjoyStick.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -56,16 +55,11 @@ int count(const std::vector<std::string>& list, const std::string& item) {
     return static_cast<int>(std::count(list.begin(), list.end(), item));
 }
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/player");
-        Resources::addResourceRoot(TIPTOE_ASSETS_DIR "/resources");
-        Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/player/settings.yaml");
-        SceneLoader::install(world);
-        std::string error;
-        ASSERT_TRUE(world.loadSceneNow(scene, &error)) << error;
+        useAssets("player", {kShippedResources, kGeneratedResources});
+        load(scene);
         traceId = Trace::addListener([this](const nlohmann::json& j) {
             if (j["kind"] == "sound") sounds.push_back(j["name"]);
             if (j["kind"] == "panel" && j["shown"].get<bool>()) panels.push_back(j["name"]);
@@ -117,7 +111,6 @@ class PlayerTest : public ::testing::Test {
     float walkSpeed() const { return player->Ani->getFloat("WalkSpeed"); }
 
     std::string scene = "Yard";
-    World world;
     RecordingHaptics haptics;
     PlayerControllor* player = nullptr;
     GameManager* gm = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // A world for the level-flow and panel tests: fixture scenes "Start", "Level1"
-// .. "Level10", "Bonus" and "Bare", the shipped panel templates, a preference
-// store and analytics in a fresh folder, and what the trace says about panels,
-// sounds and analytics.
+// .. "Level10", "Bonus" and "Bare" (or the shipped game's own scenes), the
+// shipped panel templates, a preference store and analytics in a fresh folder,
+// and what the trace says about panels, sounds and analytics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,40 +13,34 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/data/Resources.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/Log.h"
 #include "engine/services/PrefsStore.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
-#include "engine/core/World.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
 #include "framework/UIManager.h"
 #include "player/PlayerControllor.h"
+#include "support/SceneWorld.h"
+#include "support/TempDir.h"
 
-class FlowWorld : public ::testing::Test {
+class FlowWorld : public SceneWorld {
   protected:
+    // Set before SetUp for the shipped scenes in place of the fixture ones.
+    bool shippedScenes = false;
+
     void SetUp() override {
         engine::Screen::width = 1080;
         engine::Screen::height = 1920;
-        engine::Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/flow");
-        engine::Resources::addResourceRoot(TIPTOE_ASSETS_DIR "/resources");
-        engine::Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
-        engine::Resources::addResourceRoot(TIPTOE_FIXTURES_DIR "/anim/resources");
-        engine::ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/flow/settings.yaml");
-        engine::SceneLoader::install(world);
-
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("tiptoe-flow-") + info->test_suite_name() + "-" + info->name();
-        for (char& c : name) c = c == '/' ? '_' : c;
-        dir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        if (shippedScenes)
+            useShippedAssets();
+        else
+            useAssets("flow", {kShippedResources, kGeneratedResources,
+                               TIPTOE_FIXTURES_DIR "/anim/resources"});
         prefs = std::make_unique<engine::PrefsStore>(dir / "prefs.txt");
         analytics = std::make_unique<engine::LocalAnalytics>(dir / "analytics.jsonl");
         analytics->setListener([this](const nlohmann::json& e) {
@@ -70,7 +64,6 @@ class FlowWorld : public ::testing::Test {
         engine::Services::debugKeys = false;
     }
 
-    void load(const std::string& scene) { ASSERT_TRUE(world.loadSceneNow(scene)) << scene; }
     void frames(int n = 1, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) world.step(dt);
     }
@@ -97,8 +90,7 @@ class FlowWorld : public ::testing::Test {
         return int(std::count(list.begin(), list.end(), item));
     }
 
-    engine::World world;
-    std::filesystem::path dir;
+    TempDir dir{"tiptoe-flow"};
     std::unique_ptr<engine::PrefsStore> prefs;
     std::unique_ptr<engine::LocalAnalytics> analytics;
     std::vector<std::string> events;  // "Start Level001", "Complete Level003", ...

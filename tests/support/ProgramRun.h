@@ -12,20 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 struct ProgramRun {
     int status = -1;
     std::vector<nlohmann::json> answers;  // a line that is no JSON reads as discarded
     std::string err;
 };
-
-// A fresh folder named after the running test.
-inline std::filesystem::path testTempDir(const std::string& prefix) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() / (prefix + "-" + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // Runs `launcher` (the program, maybe behind xvfb-run, with its fixed options) with
 // `--data DIR/data`, `args` and, when given, `script` as its command file. Files go

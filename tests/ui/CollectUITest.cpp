@@ -4,27 +4,24 @@
 #include <string>
 
 #include "engine/core/Entity.h"
-#include "engine/data/ProjectSettings.h"
 #include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "flow/GameDate.h"
 #include "ui/CollectUI.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
 namespace {
 
-class CollectUITest : public ::testing::Test {
+class CollectUITest : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/level");
-        ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/level/settings.yaml");
-        SceneLoader::install(world);
+        useAssets("level");
     }
     void load(const std::string& scene) {
-        ASSERT_TRUE(world.loadSceneNow(scene));
+        SceneWorld::load(scene);
         world.step(0.02f);
     }
     std::string text(const std::string& counter) const {
@@ -38,7 +35,6 @@ class CollectUITest : public ::testing::Test {
         return world.find("Counters/Hearts/Heart" + std::to_string(i))->activeSelf();
     }
 
-    World world;
 };
 
 }  // namespace

@@ -16,15 +16,18 @@ using namespace engine;
 
 namespace {
 
-// The shipped ring: 380 units across (190 px radius at the reference screen),
-// resting 560 below the panel's centre.
-constexpr float kRadius = 190;
-const Vec2 kRest{540, 400};
+// At the shipped window of 540 x 960 px the canvas halves its 1080 x 1920
+// reference: the ring, 380 units across and resting 560 units below the panel's
+// centre, is 95 px in radius around (270, 200) on the screen.
+constexpr float kRadius = 95;
+const Vec2 kRest{270, 200};
 
 class MyjoyStickTest : public FlowWorld {
   protected:
     void SetUp() override {
         FlowWorld::SetUp();
+        Screen::width = 540;
+        Screen::height = 960;
         load("Level3");
         frames(2);
         gm().IsloadingEnd = true;
@@ -73,13 +76,14 @@ TEST_F(MyjoyStickTest, InputIsTheOffsetInRingRadiiClampedToTheEdgeWithTheKnobUnd
     stick->SetDeadZone(0);
     expectNear(ringCentre(), kRest, 0.01f);
     struct Case {
-        Vec2 finger;  // offset from the ring's centre, px
-        Vec2 input, knob;
+        Vec2 finger;  // offset from the ring's centre, screen px
+        Vec2 input;
+        Vec2 knob;  // in canvas units, twice the pixels
     } cases[] = {
-        {{114, 152}, {0.6f, 0.8f}, {114, 152}},  // on the edge: length 1 as it is
-        {{228, 304}, {0.6f, 0.8f}, {114, 152}},  // twice as far: the unit vector, knob on edge
-        {{-95, 0}, {-0.5f, 0}, {-95, 0}},        // inside
-        {{0, -1}, {0, -1 / kRadius}, {0, -1}},   // dead zone 0: any offset steers
+        {{57, 76}, {0.6f, 0.8f}, {114, 152}},    // on the edge: length 1 as it is
+        {{114, 152}, {0.6f, 0.8f}, {114, 152}},  // twice as far: the unit vector, knob on edge
+        {{-47.5f, 0}, {-0.5f, 0}, {-95, 0}},     // inside
+        {{0, -1}, {0, -1 / kRadius}, {0, -2}},   // dead zone 0: any offset steers
     };
     for (const Case& c : cases) {
         down(kRest + c.finger);
@@ -106,7 +110,7 @@ TEST_F(MyjoyStickTest, FixedRingNeverMovesOrHidesAndPressAndReleaseTellTheLevel)
     frames(2);
     ASSERT_TRUE(PlayerControllor::Instance->HandleCrouch());
     gm().IsShowStartPanel = false;
-    down({100, 1500});
+    down({50, 750});
     EXPECT_TRUE(gm().IsShowStartPanel);
     frames(2);
     EXPECT_FALSE(PlayerControllor::Instance->HandleCrouch()) << "a touch makes the player stand";
@@ -134,7 +138,7 @@ TEST_F(MyjoyStickTest, FloatingAndDynamicRingsAppearUnderTheFingerAndHideOnRelea
 TEST_F(MyjoyStickTest, ADynamicRingFollowsAFingerBeyondItsThreshold) {
     use(JoystickType::Dynamic);
     stick->MoveThreshold = 1;
-    Vec2 press{500, 600};
+    Vec2 press{200, 500};
     down(press);
     drag(press + Vec2{1.5f * kRadius, 0});
     expectNear(ringCentre(), press + Vec2{0.5f * kRadius, 0}, 0.01f);
@@ -179,13 +183,13 @@ TEST_F(MyjoyStickTest, HidingWhileHeldResetsEverythingAndShowingAgainRestoresAFi
 
 TEST_F(MyjoyStickTest, TouchesAndTheKeyboardReachItThroughTheEventSystem) {
     use(JoystickType::Dynamic);
-    world.input().queuePointer({PointerPhase::Down, {700, 500}});
+    world.input().queuePointer({PointerPhase::Down, {200, 500}});
     frames(1);
     EXPECT_TRUE(ringShown());
-    world.input().queuePointer({PointerPhase::Move, {700 + kRadius * 2, 500}});
+    world.input().queuePointer({PointerPhase::Move, {200 + kRadius * 2, 500}});
     frames(1);
     expectNear(stick->input, {1, 0});
-    world.input().queuePointer({PointerPhase::Up, {700 + kRadius * 2, 500}});
+    world.input().queuePointer({PointerPhase::Up, {200 + kRadius * 2, 500}});
     frames(1);
     EXPECT_EQ(stick->input, (Vec2{0, 0}));
 

@@ -51,6 +51,12 @@ void PrintTo(const NextCase& c, std::ostream* os) {
 
 class WinPanelNext : public ResultPanelTest, public ::testing::WithParamInterface<NextCase> {};
 
+// The shipped game, whose last level is Level3.
+class ShippedWinPanel : public ResultPanelTest {
+  protected:
+    ShippedWinPanel() { shippedScenes = true; }
+};
+
 }  // namespace
 
 TEST_P(WinPanelNext, SavesReportsAndLoadsTheNextLevel) {
@@ -86,6 +92,18 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinPanelNext,
                                            NextCase{"Level3", 4, "StartPanel"},
                                            NextCase{"Level10", 1, "TeachPanel"}),
                          [](const auto& info) { return std::string(info.param.won); });
+
+TEST_F(ShippedWinPanel, AfterTheLastShippedLevelTheNextIsLevelOne) {
+    prefs->setInt(LevelProgress::kSavedLevelKey, 3);
+    startLevel("Level3");
+    WinPanel& p = win();
+    events.clear();
+    p.NextButton->click();
+    EXPECT_EQ(PrefsStore(dir / "prefs.txt").getInt(LevelProgress::kSavedLevelKey), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"Start Level001"}));
+    frames(1);
+    EXPECT_EQ(world.activeScene().name(), "Level1");
+}
 
 TEST_F(ResultPanelTest, TheLosePanelCountsDownFromFiveThenOffersTheRetryOfTheSameLevel) {
     prefs->setInt(LevelProgress::kSavedLevelKey, 4);

@@ -133,13 +133,21 @@ TEST_F(TeachPanelTest, AKeeperShowsTheLogoThenTheStartPanelWithoutLoadingAScene)
     Entity* keeper = world.createEntity("LevelKeeper");
     keeper->addComponent<GameLevelSave>();
     EXPECT_EQ(GameLevelSave::Instance.get(), keeper->getComponent<GameLevelSave>());
-    frames(2);
-    EXPECT_TRUE(shown("LogoPanel"));
+    while (!shown("LogoPanel") && world.time() < 1) frames(1);
+    ASSERT_TRUE(shown("LogoPanel"));
+    const double shownAt = world.time();
     gm().GameType = E_GameType::Null;
-    run(2.5);
+    auto until = [&](double sinceShown) { run(shownAt + sinceShown - world.time()); };
+    // The logo fades in for 2 s, then loading counts as ended; 0.8 s later the
+    // start panel takes over.
+    until(1.95);
+    EXPECT_FALSE(gm().IsloadingEnd);
+    until(2.05);
     EXPECT_TRUE(gm().IsloadingEnd);
+    until(2.75);
     EXPECT_TRUE(shown("LogoPanel"));
-    run(0.4);
+    EXPECT_EQ(gm().GameType, E_GameType::Null);
+    until(2.85);
     EXPECT_FALSE(shown("LogoPanel"));
     EXPECT_EQ(gm().GameType, E_GameType::Start);
     EXPECT_TRUE(shown("StartPanel"));

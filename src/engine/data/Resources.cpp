@@ -95,6 +95,10 @@ std::shared_ptr<Asset> Resources::loadAny(std::type_index type, const std::strin
     return asset;
 }
 
+std::unique_lock<std::recursive_mutex> Resources::holdLoads() {
+    return std::unique_lock(g_loadLock);
+}
+
 void Resources::clearCache() {
     std::lock_guard lock(g_loadLock);
     g_cache.clear();

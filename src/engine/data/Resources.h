@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -59,6 +60,9 @@ class Resources {
     static std::optional<std::filesystem::path> locate(const std::string& path,
                                                        const std::vector<std::string>& extensions);
     static void clearCache();
+    // Holds the lock every load holds, for work that loads on its own behalf
+    // (template variants); taken before any lock of the asset's own.
+    static std::unique_lock<std::recursive_mutex> holdLoads();
 
   private:
     struct LoaderEntry {

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 const std::set<std::string> kEntityKeys = {"name",     "tag",      "layer",    "active",
                                            "position", "euler",    "scale",    "components",
-                                           "children", "template", "overrides"};
+                                           "children", "template", "overrides", "with"};
 
 const EntitySpec* findChild(const EntitySpec& parent, const std::string& name);
 
@@ -103,6 +103,10 @@ std::optional<EntitySpec> SpecParser::parseEntity(const YAML::Node& node) {
             ctx_.error(t, t.IsScalar() ? err : "expected a template path");
             return std::nullopt;
         }
+        if (const YAML::Node& w = node["with"]) {
+            spec.instanceOf = spec.instanceOf->variant(w, ctx_);
+            if (!spec.instanceOf) return std::nullopt;
+        }
         spec.name = spec.instanceOf->root().name;
     }
     if (const YAML::Node& n = node["name"]) {
@@ -140,6 +144,8 @@ std::optional<EntitySpec> SpecParser::parseEntity(const YAML::Node& node) {
     }
     ok = parseTransform(node, spec) && ok;
     if (const YAML::Node& n = node["components"]) ok = parseComponents(n, spec.components) && ok;
+    if (node["with"] && !spec.instanceOf)
+        ok = (ctx_.error(node["with"], "\"with\" sets the parameters of a template"), false);
     if (const YAML::Node& n = node["overrides"]) {
         if (!spec.instanceOf)
             ok = (ctx_.error(n, "overrides need a template"), false);

@@ -5,6 +5,7 @@
 
 #include "engine/data/Resources.h"
 #include "engine/anim/AnimationClip.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -12,7 +13,7 @@ namespace {
 
 class AnimationClipTest : public ::testing::Test {
   protected:
-    void SetUp() override { Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/anim"); }
+    void SetUp() override { useFixtureAssets("anim"); }
 
     std::shared_ptr<AnimationClip> clip(const std::string& path) {
         std::string error;

@@ -11,6 +11,7 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/anim/AnimationSystem.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -30,7 +31,7 @@ constexpr float kDt = 0.125f;  // exact in binary, so blend ends land on whole f
 
 class AnimationControllerTest : public ::testing::Test {
   protected:
-    AnimationControllerTest() { Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/anim"); }
+    AnimationControllerTest() { useFixtureAssets("anim"); }
 
     World world;
     Entity* hero = world.createEntity("Hero");

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/anim/AnimationController.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -27,17 +25,14 @@ namespace {
 
 constexpr float kDt = 0.125f;
 
-class AnimationRigScene : public ::testing::Test {
+class AnimationRigScene : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/anim");
-        ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/anim/settings.yaml"), "");
-        SceneLoader::install(world);
+        useAssets("anim");
     }
     void run(int frames) {
         for (int i = 0; i < frames; ++i) world.step(kDt);
     }
-    World world;
 };
 
 void expectNear(Vec3 a, Vec3 b) {

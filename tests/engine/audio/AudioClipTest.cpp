@@ -3,6 +3,7 @@
 #include "TestWav.h"
 #include "engine/data/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "support/TempDir.h"
 
 using engine::AudioClip;
 using engine::Resources;
@@ -12,11 +13,11 @@ namespace {
 class AudioClipTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(dir.path.empty());
+        ASSERT_FALSE(dir.path().empty());
         Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
-        Resources::addResourceRoot(dir.path);
+        Resources::addResourceRoot(dir);
     }
-    audiotest::TempDir dir;
+    TempDir dir{"tiptoe-audio"};
 };
 
 TEST_F(AudioClipTest, GeneratedClipsKnowTheirLength) {
@@ -51,7 +52,7 @@ TEST_F(AudioClipTest, DurationFollowsTheFormat) {
     int i = 0;
     for (const Case& c : cases) {
         std::string name = "Music/Sound/case" + std::to_string(i++);
-        audiotest::writeFile(dir.path / (name + ".wav"),
+        audiotest::writeFile(dir / (name + ".wav"),
                              audiotest::wavBytes(c.rate, c.channels, c.bits, c.frames));
         std::string error;
         auto clip = Resources::load<AudioClip>(name, &error);
@@ -64,7 +65,7 @@ TEST_F(AudioClipTest, DurationFollowsTheFormat) {
 TEST_F(AudioClipTest, CutShortClipLastsAsLongAsTheSamplesItHolds) {
     // The data chunk promises 100 frames; the file ends after 28 of them.
     std::string whole = audiotest::wavBytes(22050, 1, 16, 100);
-    audiotest::writeFile(dir.path / "Music/Sound/cut.wav", whole.substr(0, 44 + 56));
+    audiotest::writeFile(dir / "Music/Sound/cut.wav", whole.substr(0, 44 + 56));
     std::string error;
     auto clip = Resources::load<AudioClip>("Music/Sound/cut", &error);
     ASSERT_TRUE(clip) << error;
@@ -91,10 +92,10 @@ TEST_F(AudioClipTest, DamagedFilesAreClearErrors) {
     };
     for (const Case& c : cases) {
         std::string path = std::string("Music/Sound/") + c.name;
-        audiotest::writeFile(dir.path / (path + ".wav"), c.bytes);
+        audiotest::writeFile(dir / (path + ".wav"), c.bytes);
         std::string error;
         EXPECT_FALSE(Resources::load<AudioClip>(path, &error)) << c.name;
-        EXPECT_NE(error.find((dir.path / (path + ".wav")).string()), std::string::npos) << error;
+        EXPECT_NE(error.find((dir / (path + ".wav")).string()), std::string::npos) << error;
         EXPECT_NE(error.find("is not a readable WAV file: "), std::string::npos) << error;
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/MixerAudioDevice.h"
+#include "support/TempDir.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -115,9 +116,9 @@ TEST_F(MixerAudioDeviceTest, PausingTheGameKeepsSingleSourcePauses) {
 }
 
 TEST_F(MixerAudioDeviceTest, SourceEndsWhenTheMixerHasPlayedIt) {
-    audiotest::TempDir dir;
-    audiotest::writeFile(dir.path / "blip.wav", audiotest::wavBytes(22050, 1, 16, 441));  // 20 ms
-    engine::Resources::addResourceRoot(dir.path);
+    TempDir dir{"tiptoe-audio"};
+    audiotest::writeFile(dir / "blip.wav", audiotest::wavBytes(22050, 1, 16, 441));  // 20 ms
+    engine::Resources::addResourceRoot(dir);
     std::string error;
     auto blip = engine::Resources::load<AudioClip>("blip", &error);
     ASSERT_TRUE(blip) << error;

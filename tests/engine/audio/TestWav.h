@@ -1,5 +1,5 @@
 #pragma once
-// Small WAV files and a scratch resource folder for the audio tests.
+// Small WAV files for the audio tests.
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,19 +38,5 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
 }
-
-// A fresh folder under the temporary directory, removed again at the end.
-struct TempDir {
-    TempDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "tiptoe-audio-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
 
 }  // namespace audiotest

@@ -4,13 +4,12 @@
 
 #include <array>
 
+#include "engine/core/World.h"
 #include "engine/data/EntityTemplate.h"
-#include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/reflection/TypeRegistry.h"
-#include "engine/core/World.h"
+#include "engine/services/Log.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -57,15 +56,12 @@ TIPTOE_TYPE(Probe) {
         .readOnly("doubled", &Probe::doubled);
 }
 
-class SceneData : public ::testing::Test {
+class SceneData : public SceneWorld {
   protected:
     void SetUp() override {
         g_awake.clear();
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/data");
-        ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/data/settings.yaml"), "");
-        SceneLoader::install(world);
+        useAssets("data");
     }
-    World world;
 };
 
 TEST_F(SceneData, BuildsEntitiesFieldsReferencesAndTemplateOverrides) {
@@ -188,15 +184,13 @@ TEST_F(SceneData, AsyncLoadReportsProgressAndFinishesOnALaterFrame) {
     ASSERT_TRUE(world.loadSceneNow("Good"));
     auto op = world.loadSceneAsync("Good");
     Ref<Entity> oldPlayer(world.find("Player"));
-    std::vector<float> progress;
-    int frames = 0;
-    while (!op->isDone && frames < 10) {
-        progress.push_back(op->progress);
-        world.step(0.02f);
-        ++frames;
-    }
+    EXPECT_EQ(op->progress, 0.0f);
+    world.step(0.02f);  // read: 0.9, the old scene still running
+    EXPECT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_TRUE(oldPlayer);
+    world.step(0.02f);  // done at the end of the second frame, with the switch
+    EXPECT_EQ(op->progress, 1.0f);
     EXPECT_TRUE(op->isDone);
-    EXPECT_GE(frames, 2);
     EXPECT_FALSE(oldPlayer);
-    EXPECT_EQ(progress.front(), 0.0f);
 }

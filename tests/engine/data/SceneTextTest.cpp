@@ -9,13 +9,12 @@
 #include <sstream>
 
 #include "engine/data/EntityTemplate.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
 #include "engine/data/SceneChunks.h"
 #include "engine/data/SceneText.h"
 #include "engine/data/SpecBuilder.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -199,9 +198,7 @@ void expectSameBothWays(const std::string& text) {
 class SceneTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/scenetext");
-        ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/scenetext/settings.yaml"),
-                  "");
+        useFixtureAssets("scenetext");
     }
 };
 
@@ -344,8 +341,7 @@ TEST_F(SceneTextTest, CutsListsAtAnyIndentationWithCarriageReturns) {
 // end up in the last piece: the same outcome both ways, and every error moved by
 // exactly the 300 lines in front of it.
 TEST(SceneTextFixtures, BrokenScenesReportTheSameErrorInPieces) {
-    Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/data");
-    ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/data/settings.yaml"), "");
+    useFixtureAssets("data");
     const std::string key = "entities:\n";
     int broken = 0;
     for (auto& file : std::filesystem::directory_iterator(TIPTOE_FIXTURES_DIR "/data/scenes")) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/driver/AutomationDriver.h"
@@ -12,17 +10,16 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLink.h"
 #include "engine/nav/NavSystem.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
 namespace {
 
-class NavData : public ::testing::Test {
+class NavData : public SceneWorld {
   protected:
     void SetUp() override {
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/nav");
-        ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/nav/settings.yaml"), "");
-        SceneLoader::install(world);
+        useAssets("nav");
     }
     nlohmann::json navpath(const std::vector<std::string>& args) {
         AutomationDriver driver(world, [this] { world.step(1.0f / 60); });
@@ -31,7 +28,6 @@ class NavData : public ::testing::Test {
         for (const auto& a : args) line += " " + a;
         return driver.execute(line);
     }
-    World world;
 };
 
 }  // namespace

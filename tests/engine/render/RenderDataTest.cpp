@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/Log.h"
-#include "engine/data/ProjectSettings.h"
 #include "engine/data/Resources.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/driver/AutomationDriver.h"
@@ -15,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/Renderer.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 
@@ -99,14 +98,11 @@ TEST(RenderMeshes, QuadFacesTheCameraAndPlaneFacesUpAndBadDynamicMeshesAreCaught
     EXPECT_EQ(m.boundsMax(), (Vec3{1, 0, 1}));
 }
 
-class RenderScene : public ::testing::Test {
+class RenderScene : public SceneWorld {
   protected:
     void SetUp() override {
         Resources::clearCache();
-        Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/render");
-        ASSERT_EQ(ProjectSettings::instance().load(TIPTOE_FIXTURES_DIR "/render/settings.yaml"),
-                  "");
-        SceneLoader::install(world);
+        useAssets("render");
         Screen::width = 400;
         Screen::height = 800;
     }
@@ -117,7 +113,6 @@ class RenderScene : public ::testing::Test {
         for (const auto& a : args) line += " \"" + a + "\"";
         return driver.execute(line);
     }
-    World world;
 };
 
 TEST_F(RenderScene, LoadsHeadlessWithMaterialsSettingsAndPerEntityCopies) {

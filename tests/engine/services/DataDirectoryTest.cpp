@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/services/DataDirectory.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::DataDirectory;
@@ -17,9 +18,6 @@ namespace {
 class DataDirectoryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "datadir-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
         for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
             const char* v = std::getenv(name);
             saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
@@ -32,7 +30,6 @@ class DataDirectoryTest : public ::testing::Test {
             else
                 ::unsetenv(name.c_str());
         }
-        fs::remove_all(root);
     }
     static void setEnv(const char* name, const std::optional<std::string>& value) {
         if (value)
@@ -40,7 +37,7 @@ class DataDirectoryTest : public ::testing::Test {
         else
             ::unsetenv(name);
     }
-    fs::path root;
+    TempDir root{"tiptoe-datadir"};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 

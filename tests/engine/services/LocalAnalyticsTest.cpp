@@ -8,6 +8,7 @@
 
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/Log.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::LocalAnalytics;
@@ -26,15 +27,8 @@ std::vector<std::string> readLines(const fs::path& p) {
 
 class LocalAnalyticsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "analytics-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        file = dir / LocalAnalytics::kFileName;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    fs::path file;
+    TempDir dir{"tiptoe-analytics"};
+    fs::path file = dir / LocalAnalytics::kFileName;
 };
 
 TEST_F(LocalAnalyticsTest, EachEventIsOneJsonLineAndReachesTheListener) {

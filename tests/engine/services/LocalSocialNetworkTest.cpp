@@ -12,6 +12,7 @@
 #include "engine/services/Trace.h"
 #include "engine/core/World.h"
 #include "engine/services/LocalSocialNetwork.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::LocalSocialNetwork;
@@ -43,18 +44,14 @@ struct StartsSocial : engine::Behaviour {
 class LocalSocialNetworkTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "social-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
         traceId = engine::Trace::addListener([this](const json& j) {
             if (j["kind"] == "social") traced.push_back(j);
         });
     }
     void TearDown() override {
         engine::Trace::removeListener(traceId);
-        fs::remove_all(dir);
     }
-    fs::path dir;
+    TempDir dir{"tiptoe-social"};
     engine::World world;
     std::vector<json> traced;
     int traceId = 0;
@@ -114,7 +111,7 @@ TEST_F(LocalSocialNetworkTest, UnwritableFileIsReportedOnce) {
     engine::LogCapture cap;
     social.activateApp();
     social.activateApp();
-    EXPECT_EQ(cap.count("social: cannot write to " + dir.string()), 1);
+    EXPECT_EQ(cap.count("social: cannot write to " + dir.path().string()), 1);
     EXPECT_EQ(traced.size(), 3u);  // initialised + both activations
 }
 

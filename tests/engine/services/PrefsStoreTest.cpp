@@ -11,6 +11,7 @@
 
 #include "engine/services/Log.h"
 #include "engine/services/PrefsStore.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -39,19 +40,8 @@ int countFilesStartingWith(const fs::path& dir, const std::string& prefix) {
 
 class PrefsStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        file = dir / PrefsStore::kFileName;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-    fs::path file;
+    TempDir dir{"tiptoe-prefs"};
+    fs::path file = dir / PrefsStore::kFileName;
 };
 
 TEST_F(PrefsStoreTest, AwkwardKeysRoundTripThroughTheFile) {

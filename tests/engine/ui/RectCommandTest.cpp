@@ -7,6 +7,7 @@
 #include "engine/driver/AutomationDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasFixture.h"
+#include "support/SceneWorld.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -44,7 +45,7 @@ TEST_F(CanvasTest, RectAnswersScreenPixelsThatATapAtItsCentreHits) {
 }
 
 TEST_F(CanvasTest, AMissingPictureFailsItsTemplateWithOneMessageNamingFileAndLine) {
-    Resources::setAssetsRoot(TIPTOE_FIXTURES_DIR "/ui");
+    useFixtureAssets("ui");
     std::string error;
     EXPECT_EQ(Resources::load<EntityTemplate>("UI/BadPicture", &error), nullptr);
     EXPECT_NE(error.find("resources/UI/BadPicture.yaml:4"), std::string::npos) << error;
