@@ -145,10 +145,7 @@ int App::runScript() {
     driver.setStopCondition([this] { return !failure_.empty() || (window_ && window_->closed()); });
     std::string line;
     while (std::getline(*in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::cout << driver.execute(line).dump(-1, ' ', false,
-                                               nlohmann::json::error_handler_t::replace)
-                  << std::endl;
+        std::cout << driver.answer(line) << std::endl;
         if (!failure_.empty()) {
             std::fprintf(stderr, "%s\n", failure_.c_str());
             return finish(1);

@@ -25,9 +25,10 @@ TEST(HeadlessRun, AnswersEveryCommandAsOneJsonLineAndBadCommandsDoNotStopTheRun)
     RunResult run =
         runTiptoe("",
                   "scene\nstep 3\nfind Player/Body\nfrobnicate\nfind Nobody\nstep x\n"
-                  "key down nokey\nuntil active Sleeper 5\ntagged Player\nprefs\nquit\nstep\n");
+                  "key down nokey\nuntil active Sleeper 5\ntagged Player\nprefs\n\n# done\n"
+                  "quit\nstep\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(run.answers.size(), 11u);  // nothing after quit
+    ASSERT_EQ(run.answers.size(), 13u);  // nothing after quit
     EXPECT_EQ(run.answers[0]["active"], "Small");
     EXPECT_EQ(run.answers[1]["frame"], 3);
     EXPECT_EQ(run.answers[2]["path"], "Player/Body");
@@ -40,6 +41,8 @@ TEST(HeadlessRun, AnswersEveryCommandAsOneJsonLineAndBadCommandsDoNotStopTheRun)
     EXPECT_EQ(run.answers[7]["frame"], 8);
     EXPECT_EQ(run.answers[8].size(), 1u);
     EXPECT_TRUE(run.answers[9].is_object());
+    EXPECT_EQ(run.answers[10], (nlohmann::json{{"skipped", true}}));  // the empty line
+    EXPECT_EQ(run.answers[11], (nlohmann::json{{"skipped", true}}));  // the comment
 }
 
 TEST(HeadlessRun, BrokenSceneDataExitsNonZeroWithFileAndLine) {

@@ -1,6 +1,7 @@
 // The tiptoe program in a window under Xvfb: the demo scene drawn and saved,
 // the window size option, the driver's screenshot command, and bad data.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -164,4 +165,39 @@ TEST(WindowedRun, AMissingPictureInAMaterialIsOneClearMessageAndNoCrash) {
         std::string::npos)
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+TEST(WindowedRun, ScreenshotsThatCannotBeWrittenAnswerAnErrorAndAFailedExitShotExitsNonZero) {
+    NEEDS_XVFB();
+    auto dir = tempDir();
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    // Standard output is the answers' pipe here: no picture may go into it.
+    WindowedResult run = runWindowed(
+        dir, "--scene RenderDemo --screenshot /dev/full",
+        "step 2\nscreenshot /dev/full\nscreenshot /dev/stdout\n"
+        "screenshot " +
+            (dir / "folder").string() + "\nscreenshot " + (dir / "fifo").string() +
+            "\n# then one that works\n\nscreenshot " + (dir / "ok.png").string() + "\nquit\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write screenshot \"/dev/full\": is not a regular file"),
+              std::string::npos)
+        << run.err;
+    ASSERT_EQ(run.answers.size(), 9u) << run.err;
+    const char* refusals[] = {"\"/dev/full\": is not a regular file",
+                              "\"/dev/stdout\": is not a regular file", "\": is a directory",
+                              "\": is not a regular file"};
+    for (int i = 0; i < 4; ++i) {
+        std::string error = run.answers[1 + i].value("error", "");
+        EXPECT_NE(error.find(refusals[i]), std::string::npos) << run.answers[1 + i];
+    }
+    EXPECT_EQ(run.answers[5], (nlohmann::json{{"skipped", true}}));
+    EXPECT_EQ(run.answers[6], (nlohmann::json{{"skipped", true}}));
+    EXPECT_EQ(run.answers[7]["saved"], (dir / "ok.png").string());
+    EXPECT_TRUE(loadPng(dir / "ok.png"));
+    std::set<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir)) left.insert(e.path().filename());
+    EXPECT_EQ(left,
+              (std::set<std::string>{"data", "err.txt", "fifo", "folder", "ok.png", "script.txt"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
 }

@@ -99,6 +99,23 @@ Component* componentOf(Entity& e, const std::string& typeName, std::string& erro
     return nullptr;
 }
 
+// Sign and digits only: text meant as a whole number, whether or not it fits.
+bool isWholeNumber(const std::string& text) {
+    size_t from = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    return text.size() > from && text.find_first_not_of("0123456789", from) == std::string::npos;
+}
+
+// Reads a count of frames, 0 to kMaxFrames, into `out`; on refusal what it needs.
+std::string frameCount(const std::string& text, long& out) {
+    const std::string range =
+        "a whole number of frames from 0 to " + std::to_string(AutomationDriver::kMaxFrames);
+    auto v = NumberText::toLong(text);
+    if (!v && !isWholeNumber(text)) return "a whole number of frames, not \"" + text + "\"";
+    if (!v || *v < 0 || *v > AutomationDriver::kMaxFrames) return range + ", not " + text;
+    out = *v;
+    return {};
+}
+
 }  // namespace
 
 bool readNumbers(const std::vector<std::string>& args, size_t from, size_t count, float* out,
@@ -119,6 +136,10 @@ AutomationDriver::AutomationDriver(World& world, std::function<void()> stepFrame
     : world_(world), stepFrame_(std::move(stepFrame)) {
     sink_ = Log::addSink([this](LogLevel, const std::string& line) {
         logLines_.push_back(line);
+        if (logLines_.size() > kLogWindow) {
+            logLines_.pop_front();
+            ++droppedLines_;
+        }
         recentLines_.push_back(line);
     });
 }
@@ -152,11 +173,12 @@ json AutomationDriver::describe(const Entity& e) {
 }
 
 json AutomationDriver::execute(const std::string& line) {
+    size_t first = line.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos || line[first] == '#') return {{"skipped", true}};
     try {
         std::string error;
         auto tokens = split(line, error);
         if (!error.empty()) return errorAnswer(error);
-        if (tokens.empty()) return errorAnswer("empty command");
         std::vector<std::string> args;
         for (auto& t : tokens) args.push_back(t.text);
         std::string rest = tokens.size() > 1 ? line.substr(tokens[1].start) : std::string();
@@ -172,16 +194,19 @@ json AutomationDriver::execute(const std::string& line) {
     }
 }
 
+std::string AutomationDriver::answer(const std::string& line) {
+    // Text that is not UTF-8 (a name, an echoed argument) is written with U+FFFD.
+    return execute(line).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 json AutomationDriver::run(const std::vector<std::string>& args, const std::string& rest) {
     const std::string& cmd = args[0];
     if (cmd == "step") {
         long n = 1;
         if (args.size() > 2) return errorAnswer("usage: step [N]");
         if (args.size() == 2) {
-            auto v = NumberText::toLong(args[1]);
-            if (!v || *v < 0)
-                return errorAnswer("step needs a whole number of frames, not \"" + args[1] + "\"");
-            n = *v;
+            std::string why = frameCount(args[1], n);
+            if (!why.empty()) return errorAnswer("step needs " + why);
         }
         return stepFrames(n);
     }
@@ -215,9 +240,10 @@ json AutomationDriver::run(const std::vector<std::string>& args, const std::stri
     }
     if (cmd == "key") return key(args);
     if (cmd == "log") {
-        json lines = logLines_;
+        json answer = {{"lines", logLines_}, {"dropped", droppedLines_}};
         logLines_.clear();
-        return {{"lines", lines}};
+        droppedLines_ = 0;
+        return answer;
     }
     if (cmd == "prefs") return prefs();
     if (cmd == "quit") {
@@ -251,11 +277,13 @@ json AutomationDriver::until(const std::vector<std::string>& args) {
         return errorAnswer("until needs log, scene or active");
     long max = 3600;
     size_t end = args.size();
-    if (args.size() > 3)
-        if (auto v = NumberText::toLong(args.back())) {
-            max = *v;
-            --end;
-        }
+    // A last word of digits is MAX (a target text of several words may end in a number
+    // only in quotes); one that is no count is refused rather than waited for.
+    if (args.size() > 3 && isWholeNumber(args.back())) {
+        std::string why = frameCount(args.back(), max);
+        if (!why.empty()) return errorAnswer("until's MAX needs " + why);
+        --end;
+    }
     std::string target;
     for (size_t i = 2; i < end; ++i) target += (i > 2 ? " " : "") + args[i];
     recentLines_.clear();
@@ -263,9 +291,10 @@ json AutomationDriver::until(const std::vector<std::string>& args) {
     std::string refusal;
     auto holds = [&] {
         if (what == "log") {
-            for (auto& l : recentLines_)
-                if (l.find(target) != std::string::npos) return true;
-            return false;
+            bool seen = false;
+            for (auto& l : recentLines_) seen = seen || l.find(target) != std::string::npos;
+            recentLines_.clear();  // looked at once: the list holds one frame's lines at most
+            return seen;
         }
         if (what == "scene") return world_.activeScene().name() == target;
         EntityPath::Found e = EntityPath::resolve(world_, target);

@@ -1,6 +1,7 @@
 #pragma once
 // The automation driver: one command per line in, one JSON object per line out.
 // A bad command answers {"error": "..."}; nothing a script sends can crash the run.
+#include <deque>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,17 @@ class AutomationDriver {
     AutomationDriver(const AutomationDriver&) = delete;
     AutomationDriver& operator=(const AutomationDriver&) = delete;
 
+    // Frames one `step` or `until` may run: a count past it is refused, so every
+    // command answers in bounded time.
+    static constexpr long kMaxFrames = 1'000'000;
+    // Log lines kept for `log`; older ones are dropped and counted.
+    static constexpr size_t kLogWindow = 1000;
+
+    // The answer to one line as JSON. Every line answers, an empty line or a
+    // comment (first non-blank character '#') with {"skipped": true}.
     nlohmann::json execute(const std::string& line);
+    // The same answer as the one line of text the driver writes (no newline).
+    std::string answer(const std::string& line);
     // Adds a command answered outside the driver (see DriverCommands.h).
     void addCommand(const std::string& name, DriverCommand command) {
         commands_[name] = std::move(command);
@@ -53,8 +64,9 @@ class AutomationDriver {
     std::function<void()> stepFrame_;
     std::function<bool()> stop_;
     std::map<std::string, DriverCommand> commands_;
-    std::vector<std::string> logLines_;     // since the last `log`
-    std::vector<std::string> recentLines_;  // since the current `until` began
+    std::deque<std::string> logLines_;      // since the last `log`, the newest kLogWindow
+    long droppedLines_ = 0;                 // older lines since the last `log`
+    std::vector<std::string> recentLines_;  // since `until log` last looked
     int sink_ = 0;
     bool quit_ = false;
 };

@@ -15,6 +15,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/services/Log.h"
+#include "engine/services/ReplaceFile.h"
 #include "engine/core/Scene.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/core/Screen.h"
@@ -1025,8 +1026,14 @@ bool Renderer::saveScreenshot(const std::string& path, std::string& error) {
         error = "no frame has been drawn (screenshots need a window)";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
-        error = "cannot write screenshot \"" + path + "\"";
+    std::string png;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+    };
+    std::string why = "the picture cannot be encoded";
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, px.data(), w * 4) ||
+        !replaceFile(path, png, why)) {
+        error = "cannot write screenshot \"" + path + "\": " + why;
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // The driver on a world built in code: service commands exist once the program
 // adds them, number arguments and `set` values go through one reader that
-// refuses what no float holds, and paths reach one of repeated siblings.
+// refuses what no float holds, frame counts are bounded, every line answers, the
+// log keeps a bounded window, and paths reach one of repeated siblings.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "engine/driver/DriverCommands.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/services/Log.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -71,11 +73,16 @@ TEST_F(Driver, NumberArgumentsAndSetValuesRefuseWhatNoFieldCanHold) {
          "Camera.fieldOfView takes finite numbers only, not 1e999"},
         {"set Cam Camera fieldOfView 1e39",
          "Camera.fieldOfView: expected a finite number within the float range"},
+        {"set Cam Camera fieldOfView 1e308",
+         "Camera.fieldOfView: expected a finite number within the float range"},
+        {"set Cam Camera fieldOfView -1e308",
+         "Camera.fieldOfView: expected a finite number within the float range"},
         {"set Cam Camera fieldOfView \"wide\"", "Camera.fieldOfView: expected a number"},
         {"set Cam Camera fieldOfView wide", "the value is not JSON: wide"},
         {"set Cam Camera clearColour [1, inf, 0]",
          "Camera.clearColour takes finite numbers only, not inf"},
         {"set Cam Camera clearColour [1, 1e39, 0]", "Camera.clearColour: expected a colour"},
+        {"set Cam Camera clearColour [1, 1e308, 0]", "Camera.clearColour: expected a colour"},
         {"set Cam Camera cullingMask 2.5", "Camera.cullingMask: expected a whole number"},
         {"set Cam Camera cullingMask 3000000000",
          "Camera.cullingMask: expected a whole number that fits an int"},
@@ -95,6 +102,67 @@ TEST_F(Driver, NumberArgumentsAndSetValuesRefuseWhatNoFieldCanHold) {
     EXPECT_EQ(driver.execute("set Cam Camera cullingMask -2")["value"], -2);
     EXPECT_EQ(driver.execute("step +2")["frame"], 2);
     EXPECT_EQ(driver.execute("pointer down +10 -2.5e1")["queued"], "down");
+}
+
+TEST_F(Driver, FrameCountsPastTheLimitOrBelowZeroAreRefusedWithoutStepping) {
+    const std::string range = "a whole number of frames from 0 to 1000000, not ";
+    struct Case {
+        const char* command;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"step 2147483648", "step needs " + range + "2147483648"},
+        {"step 1000001", "step needs " + range + "1000001"},
+        {"step -1", "step needs " + range + "-1"},
+        {"step 99999999999999999999", "step needs " + range + "99999999999999999999"},
+        {"until log never 2147483648", "until's MAX needs " + range + "2147483648"},
+        {"until scene Nowhere -5", "until's MAX needs " + range + "-5"},
+        {"until active Nobody 99999999999999999999",
+         "until's MAX needs " + range + "99999999999999999999"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(driver.execute(c.command)["error"], c.error) << c.command;
+    EXPECT_EQ(world.frame(), 0);
+
+    // A last word that is no count belongs to the text waited for.
+    EXPECT_EQ(driver.execute("until log never 2.5")["found"], false);
+    EXPECT_EQ(world.frame(), 3600);
+    EXPECT_EQ(driver.execute("until scene Nowhere 0")["frame"], 3600);
+}
+
+TEST_F(Driver, EveryLineAnswersOneLineOfJsonEmptyLinesAndCommentsAsSkipped) {
+    for (const char* line : {"", "   ", "\t\r", "# a note", "  #step 5", "#"}) {
+        EXPECT_EQ(driver.execute(line), (json{{"skipped", true}})) << '"' << line << '"';
+        EXPECT_EQ(driver.answer(line), R"({"skipped":true})");
+    }
+    EXPECT_EQ(world.frame(), 0);
+    std::string stepped = driver.answer("step 2");
+    EXPECT_EQ(stepped, driver.execute("step 0").dump());
+    EXPECT_EQ(json::parse(stepped)["frame"], 2);
+    // A word that is not UTF-8 comes back with a replacement character.
+    EXPECT_EQ(driver.answer("\xff"), "{\"error\":\"unknown command \\\"\xEF\xBF\xBD\\\"\"}");
+}
+
+TEST_F(Driver, TheLogKeepsTheNewestLinesAndSaysHowManyWereDropped) {
+    for (int i = 0; i < 2500; ++i) Log::info("line " + std::to_string(i));
+    json answer = driver.execute("log");
+    ASSERT_EQ(answer["lines"].size(), AutomationDriver::kLogWindow);
+    EXPECT_EQ(answer["lines"].front(), "line 1500");
+    EXPECT_EQ(answer["lines"].back(), "line 2499");
+    EXPECT_EQ(answer["dropped"], 1500);
+
+    Log::info("after");
+    EXPECT_EQ(driver.execute("log"), (json{{"lines", {"after"}}, {"dropped", 0}}));
+
+    // `until log` sees a line however many came before it in the wait.
+    int frames = 0;
+    AutomationDriver noisy{world, [&] {
+                               for (int i = 0; i < 500; ++i) Log::info("noise");
+                               if (++frames == 30) Log::info("the door opens");
+                           }};
+    json found = noisy.execute("until log door 100");
+    EXPECT_EQ(found["found"], true);
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(noisy.execute("log")["dropped"], 30 * 500 + 1 - 1000);
 }
 
 TEST_F(Driver, EachOfRepeatedSiblingsIsReachedByItsPathOrIdAndAPlainNameIsRefused) {
