@@ -31,7 +31,7 @@ std::string idPath(const json& entity) {
 }  // namespace
 
 TEST(DriverPaths, EachOfLevel1sFiveCoinsIsReachedByTheOnePathItAnswers) {
-    auto dir = testTempDir("tiptoe-paths");
+    TempDir dir("tiptoe-paths");
     DriverSession game(TIPTOE_BINARY,
                        {"--headless", "--scene", "Level1", "--data", (dir / "data").string()},
                        (dir / "err.txt").string());

@@ -169,7 +169,7 @@ TEST(WindowedRun, AMissingPictureInAMaterialIsOneClearMessageAndNoCrash) {
 
 TEST(WindowedRun, ScreenshotsThatCannotBeWrittenAnswerAnErrorAndAFailedExitShotExitsNonZero) {
     NEEDS_XVFB();
-    auto dir = tempDir();
+    TempDir dir("tiptoe-window");
     std::filesystem::create_directory(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     // Standard output is the answers' pipe here: no picture may go into it.
