@@ -38,20 +38,6 @@
 
 namespace engine {
 
-namespace {
-
-Mat4 localMatrix(const Transform& t) {
-    return Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-}
-
-Mat4 worldMatrix(const Transform& t) {
-    Mat4 m = localMatrix(t);
-    for (const Transform* p = t.parent(); p; p = p->parent()) m = localMatrix(*p) * m;
-    return m;
-}
-
-}  // namespace
-
 // ------------------------------------------------------------------ GL state
 
 // Everything made in one GL context: the passes, caches and the frame picture.
@@ -219,7 +205,7 @@ void Renderer::prepareItems() {
     g.items.reserve(meshRenderers_.size());
     for (MeshRenderer* mr : meshRenderers_) {
         if (!mr->isActiveAndEnabled()) continue;
-        if (auto item = DrawItem::of(*mr, worldMatrix(mr->transform()), g.meshCache, g.textures))
+        if (auto item = DrawItem::of(*mr, mr->transform().worldMatrix(), g.meshCache, g.textures))
             g.items.push_back(*item);
     }
 }
