@@ -17,8 +17,7 @@ std::uint64_t nextHierarchyStamp() {
 
 Transform::Transform(Entity& owner) : entity_(owner), hierarchyStamp_(nextHierarchyStamp()) {}
 
-const Transform::Pose& Transform::pose() const {
-    if (!poseStale_) return pose_;
+const Transform::Pose& Transform::composePose() const {
     if (!parent_) {
         pose_ = {localPosition_, localRotation_, localScale_};
     } else {
@@ -31,17 +30,14 @@ const Transform::Pose& Transform::pose() const {
     return pose_;
 }
 
-const Mat4& Transform::worldMatrix() const {
-    if (!matrixStale_) return matrix_;
+const Mat4& Transform::composeMatrix() const {
     matrix_ = Mat4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) matrix_ = parent_->worldMatrix() * matrix_;
     matrixStale_ = false;
     return matrix_;
 }
 
-void Transform::invalidate() {
-    // Below a transform whose values are both stale, everything is stale already.
-    if (poseStale_ && matrixStale_) return;
+void Transform::markStale() {
     poseStale_ = matrixStale_ = true;
     for (Transform* c : children_) c->invalidate();
 }

@@ -57,7 +57,7 @@ class Transform {
     Vec3 lossyScale() const { return pose().scale; }
     // Local to world: the parents' local matrices times this one's (exact under
     // any scale, where position/rotation/lossyScale drop shear).
-    const Mat4& worldMatrix() const;
+    const Mat4& worldMatrix() const { return matrixStale_ ? composeMatrix() : matrix_; }
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
@@ -100,9 +100,15 @@ class Transform {
         Quat rotation;
         Vec3 scale;
     };
-    const Pose& pose() const;
-    // Marks the world values of this transform and all below it stale.
-    void invalidate();
+    const Pose& pose() const { return poseStale_ ? composePose() : pose_; }
+    const Pose& composePose() const;
+    const Mat4& composeMatrix() const;
+    // Marks the world values of this transform and all below it stale. Below a
+    // transform whose values are both stale, everything is stale already.
+    void invalidate() {
+        if (!poseStale_ || !matrixStale_) markStale();
+    }
+    void markStale();
     // The parent changed: stale world values and new hierarchy stamps below.
     void parentChanged();
 
