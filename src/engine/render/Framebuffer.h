@@ -16,8 +16,7 @@ class Framebuffer {
 
     // Makes a texture (`internalFormat`, pixels of `format` and `type`) and attaches
     // it at `attachment`; returns its name. The texture is left bound.
-    unsigned attachTexture(unsigned attachment, int internalFormat, unsigned format,
-                           unsigned type);
+    unsigned attachTexture(unsigned attachment, int internalFormat, unsigned format, unsigned type);
     // A 24-bit depth buffer that is never read back.
     void attachDepthBuffer();
     // Depth only: no colour is drawn or read.

@@ -99,8 +99,8 @@ void MeshPass::draw(std::vector<DrawItem>& items, const Camera& camera, const Li
 }
 
 // The items the camera sees, with their depth along its view and the mesh to draw.
-void MeshPass::cull(std::vector<DrawItem>& items, const Camera& camera,
-                    std::vector<size_t>& opaque, std::vector<size_t>& blended) const {
+void MeshPass::cull(std::vector<DrawItem>& items, const Camera& camera, std::vector<size_t>& opaque,
+                    std::vector<size_t>& blended) const {
     const Frustum frustum(camera.viewProjection());
     const Vec3 camPos = camera.transform().position();
     const Vec3 camFwd = camera.transform().forward();

@@ -53,7 +53,7 @@ struct Renderer::Gpu {
     RenderTargetPool pool;
     std::unique_ptr<ImageEffectContext> effects;
     std::unique_ptr<RenderTarget> frame;
-    unsigned clampSampler = 0;  // canvas pictures
+    unsigned clampSampler = 0;    // canvas pictures
     std::vector<DrawItem> items;  // this frame's mesh renderers
 
     Gpu() : effects(std::make_unique<ImageEffectContext>(pool)) {}
@@ -190,8 +190,8 @@ bool Renderer::ensureFrame(int w, int h) {
     if (g.frame && g.frame->width() == w && g.frame->height() == h) return true;
     g.frame = std::make_unique<RenderTarget>(w, h, true);
     if (g.frame->valid()) return true;
-    Log::error("drawing is off: the frame picture could not be made (" + std::to_string(w) +
-               " x " + std::to_string(h) + ")");
+    Log::error("drawing is off: the frame picture could not be made (" + std::to_string(w) + " x " +
+               std::to_string(h) + ")");
     g.frame.reset();
     broken_ = true;
     return false;

@@ -95,8 +95,8 @@ std::vector<size_t> ShadowPass::casters(const std::vector<DrawItem>& items, cons
 // Casters small in the map draw their coarse mesh; the casters go in batches.
 void ShadowPass::chooseMeshes(std::vector<DrawItem>& items, std::vector<size_t>& order) const {
     for (size_t i : order)
-        items[i].mesh =
-            items[i].radius < fit_.texelWorld * kCoarseShadowTexels ? items[i].coarse : items[i].full;
+        items[i].mesh = items[i].radius < fit_.texelWorld * kCoarseShadowTexels ? items[i].coarse
+                                                                                : items[i].full;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const DrawItem &x = items[a], &y = items[b];
         if (x.mesh != y.mesh) return x.mesh < y.mesh;

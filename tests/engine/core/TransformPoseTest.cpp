@@ -30,8 +30,7 @@ Expected composed(const Transform& t) {
     if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale(), local};
     Expected p = composed(*t.parent());
     return {p.position + p.rotation * Vec3::scale(p.scale, t.localPosition()),
-            p.rotation * t.localRotation(), Vec3::scale(p.scale, t.localScale()),
-            p.matrix * local};
+            p.rotation * t.localRotation(), Vec3::scale(p.scale, t.localScale()), p.matrix * local};
 }
 
 void expectNear(Vec3 a, Vec3 b, const std::string& what) {
@@ -43,7 +42,8 @@ void expectNear(Vec3 a, Vec3 b, const std::string& what) {
 
 void expectMatrixNear(const Mat4& a, const Mat4& b, const std::string& what) {
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a.m[i], b.m[i], 1e-4f * std::max(1.0f, std::fabs(b.m[i]))) << what << " [" << i << "]";
+        EXPECT_NEAR(a.m[i], b.m[i], 1e-4f * std::max(1.0f, std::fabs(b.m[i])))
+            << what << " [" << i << "]";
 }
 
 void expectRotationNear(Quat a, Quat b, const std::string& what) {
@@ -76,16 +76,40 @@ TEST(TransformPose, AChildFollowsEveryChangeOfItsParentMadeAfterItWasRead) {
         std::function<void(Transform&)> apply;
     };
     const std::vector<Change> changes = {
-        {"setLocalPosition", [](Transform& t) { t.setLocalPosition({4, -1, 2}); }},
-        {"setPosition", [](Transform& t) { t.setPosition({-3, 0, 7}); }},
-        {"translate", [](Transform& t) { t.translate({0, 2, 0}); }},
+        {"setLocalPosition",
+         [](Transform& t) {
+             t.setLocalPosition({4, -1, 2});
+         }},
+        {"setPosition",
+         [](Transform& t) {
+             t.setPosition({-3, 0, 7});
+         }},
+        {"translate",
+         [](Transform& t) {
+             t.translate({0, 2, 0});
+         }},
         {"setLocalRotation", [](Transform& t) { t.setLocalRotation(Quat::euler(0, 90, 0)); }},
-        {"setLocalEulerAngles", [](Transform& t) { t.setLocalEulerAngles({30, 0, 10}); }},
+        {"setLocalEulerAngles",
+         [](Transform& t) {
+             t.setLocalEulerAngles({30, 0, 10});
+         }},
         {"setRotation", [](Transform& t) { t.setRotation(Quat::euler(0, 0, 45)); }},
-        {"setEulerAngles", [](Transform& t) { t.setEulerAngles({-20, 60, 0}); }},
-        {"rotate", [](Transform& t) { t.rotate({0, 15, 0}); }},
-        {"lookAt", [](Transform& t) { t.lookAt({10, 3, -4}); }},
-        {"setLocalScale", [](Transform& t) { t.setLocalScale({2, 0.5f, 3}); }},
+        {"setEulerAngles",
+         [](Transform& t) {
+             t.setEulerAngles({-20, 60, 0});
+         }},
+        {"rotate",
+         [](Transform& t) {
+             t.rotate({0, 15, 0});
+         }},
+        {"lookAt",
+         [](Transform& t) {
+             t.lookAt({10, 3, -4});
+         }},
+        {"setLocalScale",
+         [](Transform& t) {
+             t.setLocalScale({2, 0.5f, 3});
+         }},
     };
     for (const Change& change : changes) {
         World world;
