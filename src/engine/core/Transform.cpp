@@ -6,28 +6,57 @@
 
 namespace engine {
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+namespace {
+
+std::uint64_t nextHierarchyStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
-Quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
+}  // namespace
+
+Transform::Transform(Entity& owner) : entity_(owner), hierarchyStamp_(nextHierarchyStamp()) {}
+
+const Transform::Pose& Transform::composePose() const {
+    if (!parent_) {
+        pose_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        const Pose& p = parent_->pose();
+        pose_.position = p.position + p.rotation * Vec3::scale(p.scale, localPosition_);
+        pose_.rotation = p.rotation * localRotation_;
+        pose_.scale = Vec3::scale(p.scale, localScale_);
+    }
+    poseStale_ = false;
+    return pose_;
 }
 
-Vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    return Vec3::scale(parent_->lossyScale(), localScale_);
+const Mat4& Transform::composeMatrix() const {
+    matrix_ = Mat4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) matrix_ = parent_->worldMatrix() * matrix_;
+    matrixStale_ = false;
+    return matrix_;
+}
+
+void Transform::markStale() {
+    poseStale_ = matrixStale_ = true;
+    for (Transform* c : children_) c->invalidate();
+}
+
+void Transform::parentChanged() {
+    poseStale_ = matrixStale_ = true;
+    hierarchyStamp_ = nextHierarchyStamp();
+    for (Transform* c : children_) c->parentChanged();
 }
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    invalidate();
 }
 
 void Transform::setRotation(Quat q) {
     localRotation_ =
         parent_ ? (Quat::inverse(parent_->rotation()) * q).normalized() : q.normalized();
+    invalidate();
 }
 
 void Transform::lookAt(Vec3 worldPoint, Vec3 upDir) {
@@ -55,12 +84,13 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    parentChanged();
     if (worldPositionStays) {
         setPosition(p);
         setRotation(r);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)};
+        setLocalScale({safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)});
     }
     entity_.onParentChanged();
 }

@@ -1,10 +1,18 @@
 #pragma once
 // Position, rotation and scale of an entity relative to its parent, with the
-// ordered list of child transforms. World values are composed on demand; levels
-// are shallow, so no cached matrices are kept.
+// ordered list of child transforms.
+//
+// World values are kept, computed when first read after a change: any change of
+// a local value or of the parent marks the transform and everything below it
+// stale (a stale transform's children are stale too, so marking stops at one
+// already stale), and a read brings the parents up to date first. So each pose is
+// composed once per change, however often it is read: the renderer reads the
+// world matrix, physics and game code the world position, rotation and scale.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Mat4.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
@@ -14,7 +22,7 @@ class Entity;
 
 class Transform {
   public:
-    explicit Transform(Entity& owner) : entity_(owner) {}
+    explicit Transform(Entity& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -24,15 +32,32 @@ class Transform {
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        invalidate();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        invalidate();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        invalidate();
+    }
+    void setLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::euler(e);
+        invalidate();
+    }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    // World position, rotation and scale: the parent's applied to the local ones
+    // (the scale is "lossy": a product of axis scales, blind to shear).
+    Vec3 position() const { return pose().position; }
+    Quat rotation() const { return pose().rotation; }
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return pose().scale; }
+    // Local to world: the parents' local matrices times this one's (exact under
+    // any scale, where position/rotation/lossyScale drop shear).
+    const Mat4& worldMatrix() const { return matrixStale_ ? composeMatrix() : matrix_; }
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
@@ -44,6 +69,7 @@ class Transform {
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
     void rotate(Vec3 localEulerDelta) {
         localRotation_ = (localRotation_ * Quat::euler(localEulerDelta)).normalized();
+        invalidate();
     }
 
     Vec3 transformPoint(Vec3 local) const;
@@ -64,14 +90,38 @@ class Transform {
     int siblingIndex() const;
     void setSiblingIndex(int index);
 
+    // Changes whenever this transform or one above it gets another parent.
+    std::uint64_t hierarchyStamp() const { return hierarchyStamp_; }
+
   private:
     friend class World;
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Pose& pose() const { return poseStale_ ? composePose() : pose_; }
+    const Pose& composePose() const;
+    const Mat4& composeMatrix() const;
+    // Marks the world values of this transform and all below it stale. Below a
+    // transform whose values are both stale, everything is stale already.
+    void invalidate() {
+        if (!poseStale_ || !matrixStale_) markStale();
+    }
+    void markStale();
+    // The parent changed: stale world values and new hierarchy stamps below.
+    void parentChanged();
+
     Entity& entity_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable Pose pose_;
+    mutable Mat4 matrix_;
+    mutable bool poseStale_ = true, matrixStale_ = true;
+    std::uint64_t hierarchyStamp_;
 };
 
 }  // namespace engine

@@ -143,8 +143,11 @@ void World::destroyNow(Entity& root) {
             }
     for (Entity* e : subtree)
         for (auto& c : e->components()) destroyComponentNow(*c);
-    if (Transform* p = root.transform().parent()) std::erase(p->children_, &root.transform());
-    root.transform().parent_ = nullptr;
+    if (Transform* p = root.transform().parent()) {
+        std::erase(p->children_, &root.transform());
+        root.transform().parent_ = nullptr;
+        root.transform().parentChanged();
+    }
     listsDirty_ = true;
 }
 

@@ -30,40 +30,6 @@ std::string describe(const Collider& c) {
     return c.typeName() + " on \"" + c.entity().path() + "\"";
 }
 
-// World position, rotation and lossy scale composed down the parent chain in one walk,
-// plus a key that changes when the chain of parents does.
-void worldPose(const Transform& t, Vec3& pos, Quat& rot, Vec3& scale, uint64_t& chainKey) {
-    constexpr int kMaxDepth = 32;
-    const Transform* chain[kMaxDepth];
-    int n = 0;
-    uint64_t key = 1469598103934665603ull;
-    bool deep = false;
-    for (const Transform* p = &t; p; p = p->parent()) {
-        if (n < kMaxDepth)
-            chain[n++] = p;
-        else
-            deep = true;
-        key = (key ^ reinterpret_cast<uintptr_t>(p)) * 1099511628211ull;
-    }
-    chainKey = key;
-    if (deep) {
-        pos = t.position();
-        rot = t.rotation();
-        scale = t.lossyScale();
-        return;
-    }
-    const Transform* root = chain[n - 1];
-    pos = root->localPosition();
-    rot = root->localRotation();
-    scale = root->localScale();
-    for (int i = n - 2; i >= 0; --i) {
-        const Transform* c = chain[i];
-        pos = pos + rot * Vec3::scale(scale, c->localPosition());
-        rot = rot * c->localRotation();
-        scale = Vec3::scale(scale, c->localScale());
-    }
-}
-
 }  // namespace
 
 PhysicsSystem::PhysicsSystem() : bullet_(std::make_unique<BulletScene>()) {}
@@ -153,12 +119,12 @@ void PhysicsSystem::checkDesc(Slot& s, const ColliderShapeDesc& d) {
 void PhysicsSystem::sync(int i, bool force) {
     Slot& s = slots_[i];
     Collider& c = *s.collider;
-    Vec3 pos, scale;
-    Quat rot;
-    uint64_t chainKey;
-    worldPose(c.transform(), pos, rot, scale, chainKey);
-    if (chainKey != s.chainKey || s.bodyGeneration != bodyGeneration_) {
-        s.chainKey = chainKey;
+    const Transform& t = c.transform();
+    const Vec3 pos = t.position(), scale = t.lossyScale();
+    const Quat rot = t.rotation();
+    // The body a volume moves with is looked up again when its parents or the bodies change.
+    if (t.hierarchyStamp() != s.hierarchyStamp || s.bodyGeneration != bodyGeneration_) {
+        s.hierarchyStamp = t.hierarchyStamp();
         s.bodyGeneration = bodyGeneration_;
         s.body = c.attachedRigidbody();
     }

@@ -96,7 +96,7 @@ class PhysicsSystem : public WorldSystem {
         bool trigger = false;
         Rigidbody* body = nullptr;
         int bodyId = 0;
-        uint64_t chainKey = 0;
+        uint64_t hierarchyStamp = 0;
         uint32_t bodyGeneration = 0;
         VolumeGeometry geometry;
     };

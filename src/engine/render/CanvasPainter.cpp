@@ -7,53 +7,12 @@
 #include <cstdint>
 
 #include "engine/render/GlContext.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
 
 namespace {
-const char* kCanvasVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec4 aLocalFill;  // local x, y, fill amount, textured
-layout(location = 4) in vec4 aClip;       // x, y, w, h in pixels; w < 0: none
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColour;
-out vec4 vLocalFill;
-out vec4 vClip;
-void main() {
-    vUv = aUv;
-    vColour = aColour;
-    vLocalFill = aLocalFill;
-    vClip = aClip;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kCanvasFragment = R"(
-in vec2 vUv;
-in vec4 vColour;
-in vec4 vLocalFill;
-in vec4 vClip;
-uniform sampler2D uTexture;
-out vec4 fragColour;
-void main() {
-    if (vClip.z >= 0.0 && (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y ||
-                           gl_FragCoord.x > vClip.x + vClip.z || gl_FragCoord.y > vClip.y + vClip.w))
-        discard;
-    if (vLocalFill.z < 0.9999) {
-        // Radial fill: clockwise from the top, around the quad's middle.
-        vec2 d = vLocalFill.xy - 0.5;
-        float turn = atan(d.x, d.y) / 6.28318531;
-        if (turn < 0.0) turn += 1.0;
-        if (turn > vLocalFill.z) discard;
-    }
-    vec4 picture = vLocalFill.w > 0.5 ? texture(uTexture, vUv) : vec4(1.0);
-    fragColour = picture * vColour;
-}
-)";
 constexpr int kFloats = 16;  // pos 2, uv 2, colour 4, local 2, fill 1, textured 1, clip 4
 }  // namespace
 
@@ -65,7 +24,7 @@ CanvasPainter::~CanvasPainter() {
 }
 
 bool CanvasPainter::init(std::string& error) {
-    shader_ = Shader::build("canvas shader", kCanvasVertex, kCanvasFragment, error);
+    shader_ = Shader::build("canvas shader", shaders::kCanvasVert, shaders::kCanvasFrag, error);
     if (!shader_) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);

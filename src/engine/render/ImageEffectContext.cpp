@@ -4,27 +4,9 @@
 
 #include "engine/services/Log.h"
 #include "engine/render/GlContext.h"
+#include "engine/render/ShaderSources.h"
 
 namespace engine {
-
-namespace {
-// One triangle covering the screen; positions come from the vertex index.
-const char* kPassVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kCopyFragment = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-out vec4 fragColour;
-void main() { fragColour = texture(uSource, vUv); }
-)";
-}  // namespace
 
 ImageEffectContext::~ImageEffectContext() {
     if (vao_ && GlContext::current()) glDeleteVertexArrays(1, &vao_);
@@ -37,7 +19,7 @@ Shader* ImageEffectContext::shader(const std::string& name, const char* fragment
     }
     if (failed_.count(name)) return nullptr;
     std::string error;
-    auto s = Shader::build(name, kPassVertex, fragmentSource, error);
+    auto s = Shader::build(name, shaders::kPassVert, fragmentSource, error);
     if (!s) {
         Log::error("image effect shader " + error);
         failed_[name] = true;
@@ -70,7 +52,7 @@ void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destinat
 }
 
 void ImageEffectContext::copy(const RenderTarget& source, RenderTarget& destination) {
-    if (Shader* s = shader("copy", kCopyFragment)) draw(source, destination, *s);
+    if (Shader* s = shader("copy", shaders::kCopyFrag)) draw(source, destination, *s);
 }
 
 }  // namespace engine

@@ -4,18 +4,17 @@
 // touches GL. Components register themselves: mesh renderers, cameras, lights,
 // particle bursts.
 //
-// A frame: the main light's shadow map (fitted around the main camera's view;
-// casters whose shadow cannot reach the view are skipped), then every enabled
-// camera in increasing depth (opaque meshes batched by mesh and picture, the
-// batches and their instances front to back, then blended meshes back to front,
-// then particles), its image effects, then the canvases' quads on top (from
-// `canvasSource`). The frame is kept in an off-screen picture that is copied to
-// the window, so a screenshot can read the last drawn frame at any time.
+// A frame: the main light's shadow map (ShadowPass: fitted around the main
+// camera's view; casters whose shadow cannot reach the view are skipped), then
+// every enabled camera in increasing depth (MeshPass: opaque meshes batched by
+// mesh and picture, the batches and their instances front to back, then blended
+// meshes back to front; ParticlePass), its image effects, then the canvases'
+// quads on top (from `canvasSource`). The frame is kept in an off-screen picture
+// that is copied to the window, so a screenshot can read the last drawn frame at
+// any time. Shader sources are the .glsl files in render/shaders/.
 //
 // Scene settings (ambient light, fog, background, shadows) are read from the
 // loaded scene's `settings` map; see RenderSettings.h.
-//
-// Driver commands: `screenshot FILE` (windowed runs) and `project X Y Z`.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +23,7 @@
 
 #include "engine/core/WorldSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderStats.h"
 #include "engine/ui/CanvasDrawList.h"
 
 namespace engine {
@@ -84,28 +84,20 @@ class Renderer : public WorldSystem {
     // Saves the last drawn frame as PNG; false with `error`.
     bool saveScreenshot(const std::string& path, std::string& error);
 
-    struct Stats {
-        int drawCalls = 0;
-        int meshesDrawn = 0;
-        int shadowCasters = 0;
-        int particles = 0;
-        int canvasDraws = 0;
-    };
+    using Stats = RenderStats;
     const Stats& stats() const { return stats_; }
     // Temporary render targets; valid while a GL context is current.
     RenderTargetPool* targetPool();
 
   private:
     struct Gpu;
-    struct Item;
     bool ensureGpu();
+    bool ensureFrame(int width, int height);
     void prepareItems();
-    void renderShadows(Camera& main, Light& light);
+    std::vector<Camera*> camerasByDepth() const;
     void renderCamera(Camera& camera, Light* light);
-    void drawScene(Camera& camera, Light* light);
-    void sortOpaque(std::vector<size_t>& order) const;
-    void drawParticles(Camera& camera);
-    void drawInstances(const std::vector<size_t>& order, bool shadowPass);
+    void clearFor(const Camera& camera);
+    void drawCanvases(int width, int height);
 
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<Camera*> cameras_;
@@ -114,7 +106,6 @@ class Renderer : public WorldSystem {
     RenderSettings settings_;
     CanvasDrawList canvasList_;
     std::unique_ptr<Gpu> gpu_;
-    std::vector<Item> items_;
     bool hasFrame_ = false;
     bool broken_ = false;  // shaders failed to build: drawing is off, reported once
     Stats stats_;

@@ -6,7 +6,6 @@
 
 #include "engine/core/Entity.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlContext.h"
 
 namespace engine {
 
@@ -55,36 +54,18 @@ void ShadowMap::viewCorners(const Camera& camera, float distance, Vec3 (&out)[8]
     }
 }
 
-ShadowMap::ShadowMap(int resolution) : resolution_(resolution) {
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+ShadowMap::ShadowMap(int resolution) : framebuffer_(resolution, resolution) {
+    texture_ = framebuffer_.attachTexture(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24,
+                                          GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+    // Sampled as a shadow: the hardware compares each depth with the one looked up.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    valid_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-ShadowMap::~ShadowMap() {
-    if (!GlContext::current()) return;
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (texture_) glDeleteTextures(1, &texture_);
+    framebuffer_.dropColour();
+    valid_ = framebuffer_.complete();
 }
 
 void ShadowMap::begin() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, resolution_, resolution_);
+    framebuffer_.bind();
     // The clear obeys the depth mask, which the last frame's canvas or image effects left off;
     // without this the map keeps every earlier frame's casters.
     glDepthMask(GL_TRUE);

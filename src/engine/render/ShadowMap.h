@@ -4,8 +4,9 @@
 // shadows (up to the shadow distance). The box is fitted to a sphere around that
 // part of the view and moved in whole texels, so shadow edges stay still while
 // the camera turns and moves.
-#include "engine/math/Vec3.h"
 #include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
+#include "engine/render/Framebuffer.h"
 
 namespace engine {
 
@@ -29,19 +30,16 @@ class ShadowMap {
     static void viewCorners(const Camera& camera, float distance, Vec3 (&out)[8]);
 
     explicit ShadowMap(int resolution);
-    ~ShadowMap();
-    ShadowMap(const ShadowMap&) = delete;
-    ShadowMap& operator=(const ShadowMap&) = delete;
 
-    int resolution() const { return resolution_; }
+    int resolution() const { return framebuffer_.width(); }
     unsigned texture() const { return texture_; }
     bool valid() const { return valid_; }
     // Binds the map's framebuffer and viewport and clears the depth.
     void begin() const;
 
   private:
-    int resolution_;
-    unsigned texture_ = 0, fbo_ = 0;
+    Framebuffer framebuffer_;
+    unsigned texture_ = 0;
     bool valid_ = false;
 };
 

@@ -301,3 +301,22 @@ TEST_F(TriggerReports, ShapePairsOverlapExactlyWhereTheirSurfacesMeet) {
         ++index;
     }
 }
+
+TEST_F(TriggerReports, AVolumeMovedUnderAnotherBodyReportsToThatBody) {
+    Entity* zone = makeEntity(world, "Zone", {0, 0, 0});
+    addBox(zone, {1, 1, 1}, true);
+    Entity* left = makeEntity(world, "Left", {-10, 0, 0});
+    addBody(left);
+    left->addComponent<ReportRecorder>();
+    Entity* right = makeEntity(world, "Right", {10, 0, 0});
+    addBody(right);
+    right->addComponent<ReportRecorder>();
+    Entity* hand = makeEntity(world, "Hand", {10, 0, 0}, &left->transform());
+    addSphere(hand, 0.2f);
+    step();
+    EXPECT_EQ(takeReports(), (V{"Left.Enter(Zone)", "Left.Stay(Zone)"}));
+    // Still in the zone, now carried by the other body.
+    hand->transform().setParent(&right->transform(), true);
+    step();
+    EXPECT_EQ(takeReports(), V{"Right.Stay(Zone)"});
+}

@@ -1,0 +1,139 @@
+// One frame of the shipped "Level2" in play, headless as the program runs it
+// (fixed frame time, seed 0): the tutorial's "TapToPlayBtn" pressed, then the
+// joystick held through the keyboard finger, turning a quarter every 45 frames,
+// so the character walks, the camera follows and the guards patrol. Each
+// repetition loads the level again and times the same 3,000 frames (50 s of game).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/math/Random.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/services/LocalSocialNetwork.h"
+#include "engine/services/Log.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/services/SdlHaptics.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Button.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kFramesTimed = 3000;
+
+// The services and the world of a headless run of the program.
+class HeadlessLevel {
+  public:
+    HeadlessLevel() {
+        dir_ = std::filesystem::temp_directory_path() / "tiptoe-bench-level";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
+        Resources::addResourceRoot(std::filesystem::path(TIPTOE_GENERATED_DIR) / "resources");
+        ProjectSettings::instance().load(TIPTOE_ASSETS_DIR "/settings.yaml");
+        Time::fixedDeltaTime = ProjectSettings::instance().fixedStep();
+        prefs_ = std::make_unique<PrefsStore>(dir_ / PrefsStore::kFileName);
+        analytics_ = std::make_unique<LocalAnalytics>(dir_ / "analytics.jsonl");
+        Services::prefs = prefs_.get();
+        Services::analytics = analytics_.get();
+        Services::haptics = &haptics_;
+        Screen::width = 540;
+        Screen::height = 960;
+        world_ = std::make_unique<World>();
+        SceneLoader::install(*world_);
+        Services::social =
+            &world_->addSystem<LocalSocialNetwork>(dir_ / LocalSocialNetwork::kFileName);
+        world_->systemOrAdd<AudioSystem>();
+    }
+    ~HeadlessLevel() {
+        Services::social = nullptr;
+        Services::haptics = nullptr;
+        world_.reset();
+        Services::prefs = nullptr;
+        Services::analytics = nullptr;
+        std::filesystem::remove_all(dir_);
+    }
+    World& world() { return *world_; }
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world_->step(kFrame);
+    }
+
+  private:
+    std::filesystem::path dir_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<LocalAnalytics> analytics_;
+    SdlHaptics haptics_;
+    std::unique_ptr<World> world_;
+};
+
+// Holds one direction key, turning a quarter every 45 frames (up, right, down, left).
+class TurningThumb {
+  public:
+    explicit TurningThumb(Input& input) : input_(input) {}
+    void frame() {
+        static constexpr KeyCode kKeys[4] = {KeyCode::W, KeyCode::D, KeyCode::S, KeyCode::A};
+        if (frame_ % 45 == 0) {
+            if (frame_ > 0) input_.queueKey(kKeys[(frame_ / 45 - 1) % 4], false);
+            input_.queueKey(kKeys[(frame_ / 45) % 4], true);
+        }
+        ++frame_;
+    }
+
+  private:
+    Input& input_;
+    long frame_ = 0;
+};
+
+void Level2FrameInPlay(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    // One world for the whole run, as the program keeps one: the game's panels
+    // and managers live across scene loads.
+    static HeadlessLevel level;
+    World& world = level.world();
+    world.input().releaseAll();
+    Random::seed(0);
+    if (!world.loadSceneNow("Level2")) {
+        state.SkipWithError("Level2 did not load");
+        return;
+    }
+    level.steps(60);  // the tutorial panel is up
+    Entity* tap = world.find("TapToPlayBtn");
+    ui::Button* button = tap ? tap->getComponent<ui::Button>() : nullptr;
+    if (!button) {
+        state.SkipWithError("no TapToPlayBtn in Level2");
+        return;
+    }
+    button->click();
+    TurningThumb thumb(world.input());
+    for (int i = 0; i < 30; ++i) {
+        thumb.frame();
+        level.steps(1);
+    }
+    Entity* player = world.findWithTag("Player");
+    const Vec3 from = player ? player->transform().position() : Vec3{};
+    for (auto _ : state) {
+        thumb.frame();
+        world.step(kFrame);
+    }
+    // How far the character got: shows the frames were in play.
+    if (player) state.counters["walked_m"] = Vec3::distance(from, player->transform().position());
+}
+BENCHMARK(Level2FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

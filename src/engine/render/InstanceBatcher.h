@@ -1,0 +1,38 @@
+#pragma once
+// Draws items as instanced batches: a run of consecutive items with one mesh and
+// face state (and, for the coloured pass, one picture and tiling) is one draw
+// call. The per-instance values of a whole pass are uploaded in one buffer.
+#include <vector>
+
+#include "engine/render/DrawItem.h"
+
+namespace engine {
+
+class Shader;
+
+class InstanceBatcher {
+  public:
+    InstanceBatcher() = default;
+    ~InstanceBatcher();
+    InstanceBatcher(const InstanceBatcher&) = delete;
+    InstanceBatcher& operator=(const InstanceBatcher&) = delete;
+
+    // Makes the instance buffer; a GL context is current.
+    void init();
+    // Draws `items[order[...]]` with `shader` (in use). With `materials`, each
+    // batch binds its picture to unit 0 and sets the shader's "uTiling" and
+    // "uTextured" (`white` is the plain picture). Returns the draw calls made.
+    int draw(const std::vector<DrawItem>& items, const std::vector<size_t>& order, Shader& shader,
+             bool materials, unsigned white = 0);
+
+  private:
+    void upload(const std::vector<DrawItem>& items, const std::vector<size_t>& order);
+    void bindInstances(size_t first) const;
+    void setCulling(const DrawItem& item);
+
+    unsigned buffer_ = 0;
+    std::vector<float> data_;
+    int cullState_ = -1;  // 0 none, 1 back (normal), 2 back (mirrored)
+};
+
+}  // namespace engine
