@@ -337,6 +337,11 @@ bool NavSystem::agentHasPath(const NavAgent& a) const {
 
 bool NavSystem::setDestination(NavAgent& a, Vec3 target) {
     if (a.slot_ < 0 || !crowd_) return false;
+    // A link switched on or off this frame counts for a path planned now.
+    if (linksDirty_) {
+        syncLinks();
+        mesh_.update();
+    }
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.slot_);
     const dtQueryFilter& filter = filterOf(a);
     dtNavMeshQuery* q = mesh_.query();
