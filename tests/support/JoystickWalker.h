@@ -69,6 +69,18 @@ class JoystickWalker {
         game_.send("step 2");
         down_ = true;
     }
+    // Stops with the thumb down, so the character stands (a lifted thumb would
+    // crouch): the thumb lifts for one frame, shorter than the crouch waits, and
+    // comes down again where the ring then centres on it.
+    void hold() {
+        if (down_) {
+            game_.send("pointer up " + pixel(x_, y_));
+            game_.send("step 1");
+        }
+        game_.send("pointer down " + pixel(x_, y_));
+        game_.send("step 1");
+        down_ = true;
+    }
     void release() {
         if (!down_) return;
         game_.send("pointer up " + pixel(x_, y_));

@@ -350,12 +350,10 @@ class StealthWalker {
                 ++next;
             }
             if (next < stops.size() && !walker_.interrupted()) {
-                if (std::getenv("TIPTOE_STEALTH_ECHO")) {
+                if (std::getenv("TIPTOE_STEALTH_ECHO")) {  // to follow a failing walk by eye
                     const Point at = walker_.position();
-                    look();
-                    std::fprintf(stderr, "guard at %.2f %.2f\n", guards_.empty() ? 0.f : guards_[0].x, guards_.empty() ? 0.f : guards_[0].z);
-                    std::fprintf(stderr, "stuck at %.2f %.2f on the way to %.2f %.2f\n", at[0], at[2],
-                                 stops[next].first[0], stops[next].first[2]);
+                    std::fprintf(stderr, "stuck at %.2f %.2f on the way to %.2f %.2f\n", at[0],
+                                 at[2], stops[next].first[0], stops[next].first[2]);
                 }
                 return false;
             }
