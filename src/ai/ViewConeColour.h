@@ -6,7 +6,7 @@
 //
 //   - type: ViewConeColour
 //     patrolColour: [1, 0.93, 0.45, 0.5]
-//     alertColour: [1, 0.2, 0.15, 0.5]
+//     alertColour: [1, 0.12, 0.12, 0.65]
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Rgba.h"
@@ -23,7 +23,7 @@ class ViewConeColour : public engine::Behaviour {
     void LateUpdate() override;
 
     engine::Rgba patrolColour{1, 0.93f, 0.45f, 0.5f};
-    engine::Rgba alertColour{1, 0.2f, 0.15f, 0.5f};
+    engine::Rgba alertColour{1, 0.12f, 0.12f, 0.65f};
 
   private:
     engine::Ref<EnemyAI> enemy_;
