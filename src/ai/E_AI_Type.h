@@ -17,6 +17,6 @@ enum class E_AI_Type : int {
 
 template <>
 struct engine::EnumNames<E_AI_Type> {
-    static constexpr std::array names{"Normal", "FindPlayer", "FindPropPlayer", "Attack",
-                                      "FinallyAttack", "NULL", "Dance"};
+    static constexpr std::array names{"Normal",        "FindPlayer", "FindPropPlayer", "Attack",
+                                      "FinallyAttack", "NULL",       "Dance"};
 };

@@ -113,8 +113,9 @@ void EnemyAI::SetAI_Type() {
         showTip(gantanhao);
         theAiType = E_AI_Type::FindPropPlayer;
         setSpeed(kChargeSpeed);
-        if (Player && Vec3::distance(transform().position(), Player->transform().position()) <=
-                          stopDistance &&
+        if (Player &&
+            Vec3::distance(transform().position(), Player->transform().position()) <=
+                stopDistance &&
             !traversing)
             theAiType = E_AI_Type::Attack;
         return;

@@ -40,8 +40,8 @@ class FieldOfView;
 
 class EnemyAI : public engine::Behaviour {
   public:
-    static constexpr float kPatrolPeriod = 2;   // seconds between patrol points
-    static constexpr float kTipSeconds = 2;     // the "?" shows this long
+    static constexpr float kPatrolPeriod = 2;  // seconds between patrol points
+    static constexpr float kTipSeconds = 2;    // the "?" shows this long
     static constexpr float kBladeSeconds = 0.9f;
     static constexpr float kPatrolSpeed = 0.7f;
     static constexpr float kChargeSpeed = 2.5f;

@@ -189,7 +189,8 @@ void FieldOfView::FindVisibleTargets() {
     const Vec3 forward = transform().forward();
     const float halfAngle = viewAngle / 2;
 
-    for (engine::Collider* volume : physics_->overlapSphere(origin_, viewRadius, targetMask, true)) {
+    for (engine::Collider* volume :
+         physics_->overlapSphere(origin_, viewRadius, targetMask, true)) {
         engine::Entity& seen = volume->entity();
         if (&seen == &entity()) continue;  // the enemy's own body
         target = &seen;

@@ -76,9 +76,7 @@ class ConeWorld : public ::testing::Test {
         const float r = degrees * 0.017453292f;
         return {std::sin(r) * distance, 0, std::cos(r) * distance};
     }
-    static float degreesOf(engine::Vec3 p) {
-        return std::atan2(p.x, p.z) * 57.29578f;
-    }
+    static float degreesOf(engine::Vec3 p) { return std::atan2(p.x, p.z) * 57.29578f; }
     const engine::Mesh& mesh() const { return *cone->viewMesh; }
     int count(const std::string& sound) const {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));

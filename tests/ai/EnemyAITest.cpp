@@ -171,7 +171,7 @@ TEST_F(PatrolTest, CrouchingInGrassTurnsTheChaseBackToPatrolAtOnceAndLeavingItDo
     frame();
     EXPECT_TRUE(guard->CurState(E_AI_Type::Normal));
     EXPECT_FLOAT_EQ(guard->Nav->speed, 0.7f);
-    EXPECT_TRUE(cone->isRegistered("Player"));  // still registered...
+    EXPECT_TRUE(cone->isRegistered("Player"));         // still registered...
     EXPECT_EQ(iconPicture(), guard->gantanhao.get());  // ...so the "!" stays
     run(1);
     EXPECT_TRUE(guard->CurState(E_AI_Type::Normal));

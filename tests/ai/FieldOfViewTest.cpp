@@ -167,7 +167,8 @@ PlayerControllor* makePlayer(World& world) {
     e->setTag("Player");
     e->transform().setPosition({30, 0, 30});
     auto* ani = e->addComponent<AnimationController>();
-    ani->setController(Resources::load<AnimationControllerAsset>("Characters/Anim/Player.controller"));
+    ani->setController(
+        Resources::load<AnimationControllerAsset>("Characters/Anim/Player.controller"));
     return e->addComponent<PlayerControllor>();
 }
 

@@ -71,7 +71,13 @@ class GrassTest : public ::testing::Test {
         return e;
     }
     static float alphaOf(HideForMove* t, int part) {
-        return t->entity().transform().child(part)->entity().getComponent<MeshRenderer>()->colour().a;
+        return t->entity()
+            .transform()
+            .child(part)
+            ->entity()
+            .getComponent<MeshRenderer>()
+            ->colour()
+            .a;
     }
 
     World world;

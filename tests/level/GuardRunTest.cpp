@@ -58,7 +58,8 @@ TEST_F(GuardRun, StandingInTheConeIsSeenChasedStruckAndLostAndTheLevelIsRetried)
     // the thumb down (a lifted thumb would crouch).
     ASSERT_TRUE(walker.walkTo({0, 0, 16.6f}, 0.3f));
     walker.hold();
-    ASSERT_TRUE(stepUntil([&] { return registered(); }, 60 * 60)) << "the guard never saw the player";
+    ASSERT_TRUE(stepUntil([&] { return registered(); }, 60 * 60))
+        << "the guard never saw the player";
     EXPECT_TRUE(run.ask("find Guard/Tip")["activeSelf"].get<bool>());
     run.ask("step 2");
     EXPECT_TRUE(traced("sound", "name", "Music/Sound/findPlayer"));

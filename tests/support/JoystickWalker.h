@@ -53,8 +53,11 @@ class JoystickWalker {
             bool arrived = true;
             for (size_t i = 1; i < corners.size() && arrived; ++i) {
                 const bool last = i + 1 == corners.size();
-                arrived = reach(last ? corners[i] : wide(corners[i - 1], corners[i], corners[i + 1]),
-                                last ? within : attempt == 0 ? 0.3f : 0.1f);
+                arrived =
+                    reach(last ? corners[i] : wide(corners[i - 1], corners[i], corners[i + 1]),
+                          last           ? within
+                          : attempt == 0 ? 0.3f
+                                         : 0.1f);
             }
             if (arrived) return true;
             if (interrupted_) return false;

@@ -52,8 +52,10 @@ class StealthWalker {
             Point pos = e["pos"].get<Point>(), scale = e["scale"].get<Point>();
             const float yaw = e["euler"][1].get<float>() * kRad;
             Wall w;
-            w.cx = pos[0] + std::cos(yaw) * centre[0] * scale[0] + std::sin(yaw) * centre[2] * scale[2];
-            w.cz = pos[2] - std::sin(yaw) * centre[0] * scale[0] + std::cos(yaw) * centre[2] * scale[2];
+            w.cx = pos[0] + std::cos(yaw) * centre[0] * scale[0] +
+                   std::sin(yaw) * centre[2] * scale[2];
+            w.cz = pos[2] - std::sin(yaw) * centre[0] * scale[0] +
+                   std::cos(yaw) * centre[2] * scale[2];
             w.hx = size[0] * scale[0] / 2;
             w.hz = size[2] * scale[2] / 2;
             w.yaw = yaw;
@@ -151,7 +153,8 @@ class StealthWalker {
             nlohmann::json e = game_.send("find " + g.path);
             g.x = e["pos"][0];
             g.z = e["pos"][2];
-            g.heading = std::atan2(e["forward"][0].get<float>(), e["forward"][2].get<float>()) / kRad;
+            g.heading =
+                std::atan2(e["forward"][0].get<float>(), e["forward"][2].get<float>()) / kRad;
             g.dis = get(g.path, "EnemyAI", "Dis").get<Point>();
             g.state = get(g.path, "EnemyAI", "theAiType").get<std::string>();
             if (!g.lastDis.empty() && g.dis != g.lastDis) g.pickedAt = t;
@@ -211,8 +214,9 @@ class StealthWalker {
             const Point& b = corners[i];
             const float len = flatDistance(a, b);
             for (float s = 0.2f; s < len; s += 0.2f)
-                out.push_back({along + s, {a[0] + (b[0] - a[0]) * s / len, 0,
-                                           a[2] + (b[2] - a[2]) * s / len}});
+                out.push_back(
+                    {along + s,
+                     {a[0] + (b[0] - a[0]) * s / len, 0, a[2] + (b[2] - a[2]) * s / len}});
             along += len;
             out.push_back({along, b});
         }
@@ -273,7 +277,8 @@ class StealthWalker {
                 for (const auto& [s, p] : points) {
                     const bool standing = s == length && tau * kPace > length;
                     if ((s < lo || s > hi) && !standing) continue;
-                    if (inCone(gx, gz, heading, g, p[0], p[2], kRangeMargin, kAngleMargin)) return false;
+                    if (inCone(gx, gz, heading, g, p[0], p[2], kRangeMargin, kAngleMargin))
+                        return false;
                 }
             }
         }

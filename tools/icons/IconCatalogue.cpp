@@ -98,7 +98,8 @@ Picture question(int size) {
     pic.outline(badge, kLine, kInk);
     pic.fill(badge, {1.0f, 0.86f, 0.28f}, 0.3f);
     // The hook: the upper half and the lower right quarter of a ring, then a stem.
-    Shape ring = Shapes::subtract(Shapes::circle({0, 0.26f}, 0.36f), Shapes::circle({0, 0.26f}, 0.17f));
+    Shape ring =
+        Shapes::subtract(Shapes::circle({0, 0.26f}, 0.36f), Shapes::circle({0, 0.26f}, 0.17f));
     Shape lowerLeft = Shapes::polygon({{-1, 0.26f}, {0, 0.26f}, {0, -1}, {-1, -1}});
     Shape hook = Shapes::subtract(ring, lowerLeft);
     Shape stem = Shapes::roundedBox({0.0f, -0.14f}, 0.095f, 0.12f, 0.04f);
@@ -126,9 +127,9 @@ Picture exclaim(int size) {
 
 const std::vector<Icon>& IconCatalogue::all() {
     static const std::vector<Icon> icons = {
-        {"heart", heart}, {"coin", coin}, {"key", key},   {"hand", hand},
-        {"arrow", arrow}, {"ring", ring}, {"knob", knob},   {"question", question},
-        {"exclaim", exclaim},
+        {"heart", heart}, {"coin", coin},         {"key", key},
+        {"hand", hand},   {"arrow", arrow},       {"ring", ring},
+        {"knob", knob},   {"question", question}, {"exclaim", exclaim},
     };
     return icons;
 }

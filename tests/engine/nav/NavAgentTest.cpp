@@ -180,7 +180,8 @@ TEST_F(NavLevel, AnAgentWithoutAvoidanceClosesInOnAnotherStandingAtItsGoal) {
     ASSERT_TRUE(chaser->setDestination(standing->transform().position()));
     // 3 m at 1.2 m/s: at full speed all the way, not held off by the one it chases.
     ASSERT_TRUE(stepUntil([&] { return !chaser->hasPath(); }, 200));
-    const float gap = Vec3::distance(chaser->transform().position(), standing->transform().position());
+    const float gap =
+        Vec3::distance(chaser->transform().position(), standing->transform().position());
     EXPECT_LE(gap, 1.0f);
     EXPECT_GE(gap, chaser->radius + standing->radius);
 }
