@@ -12,6 +12,16 @@
 // of that hit is kept in double precision, so a hit exactly 1.2 s later is
 // reliably refused however long the run has lasted.
 //
+// `InGrass` counts the "Grass" volumes the player's own body volume (the capsule on
+// its entity) touches: it drops when the player has left every tile, and when the
+// tile it stands in is cut or removed; alarm areas may still clear it. Reports
+// through the magnet field (a child volume tagged "Magnet" that reaches 3 m) are
+// for pick-ups only: no hit, exit or grass comes through it.
+//
+// Once the level is lost no hit or hazard counts until the level restarts, even
+// though the level controller puts the health back meanwhile. Winning or losing
+// closes the tutorial panel, so a hint never stays open into the next level.
+//
 // The wall-jump and crawl traversal is not part of this class yet:
 // `isJumpAndCrawling`, `IsJump`, `IsCrawling`, `_coll`, `jumpWindows` and
 // `CrawlingWindows` are its state, kept here for the readers that already ask.
@@ -24,6 +34,7 @@
 #include "engine/services/Log.h"
 #include "engine/math/Vec3.h"
 #include "flow/ILevelPlayer.h"
+#include "player/GrassContacts.h"
 
 namespace engine {
 class AnimationController;
@@ -42,6 +53,7 @@ class PlayerControllor : public engine::Behaviour, public ILevelPlayer {
     void Update() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
 
     // Takes one point of health; at zero the lose sequence starts.
     void ReduceHp();
@@ -94,5 +106,12 @@ class PlayerControllor : public engine::Behaviour, public ILevelPlayer {
     void startLoseSequence();
     void setWalkSpeed(float value);
 
+    // The receiving volume of the report being handled (null outside reports).
+    engine::Collider* reportingVolume() const;
+    bool throughMagnet() const;
+    bool throughBody() const;
+
     engine::LogOnce noEndingPos_;
+    bool lost_ = false;
+    GrassContacts grass_;
 };
