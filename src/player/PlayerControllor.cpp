@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/IHaptics.h"
 #include "engine/render/Camera.h"
@@ -31,6 +32,8 @@
 
 namespace {
 constexpr const char* kConfetti = "ConfettiExplosionMix";
+constexpr const char* kGrassTag = "Grass";
+constexpr const char* kMagnetTag = "Magnet";
 constexpr float kTurnRate = 8;          // rotation blend per second of the physics step
 constexpr float kWalkThreshold = 0.1f;  // joystick length below which the walk stops
 constexpr float kArrivalDistance = 0.5f;
@@ -100,6 +103,7 @@ void PlayerControllor::setWalkSpeed(float value) {
 void PlayerControllor::Update() {
     JumpForWallFunc();
     ForCrawling();
+    if (grass_.prune()) InGrass = false;  // the tile stood in was cut or removed
     if (isSuccess) arrive(engine::Time::deltaTime);
 }
 
@@ -159,19 +163,44 @@ void PlayerControllor::setWinTypt() {
 
 // ---------------------------------------------------------------- triggers
 
+engine::Collider* PlayerControllor::reportingVolume() const {
+    auto* physics = world().system<engine::PhysicsSystem>();
+    return physics ? physics->reportingVolume() : nullptr;
+}
+
+bool PlayerControllor::throughMagnet() const {
+    const engine::Collider* own = reportingVolume();
+    return own && own->entity().compareTag(kMagnetTag);
+}
+
+bool PlayerControllor::throughBody() const {
+    const engine::Collider* own = reportingVolume();
+    return own && &own->entity() == &entity();
+}
+
 void PlayerControllor::OnTriggerEnter(engine::Collider& other) {
+    if (throughMagnet()) return;
     const engine::Entity& e = other.entity();
     if (e.compareTag(ConstDefine::TiggerTag::Attack)) {
         onAttacked();
     } else if (e.compareTag(ConstDefine::TiggerTag::SuccessArea)) {
         if (!isSuccess) onSuccessArea();
-    } else if (e.compareTag("Grass")) {
+    } else if (e.compareTag(kGrassTag)) {
+        if (!throughBody()) return;
+        grass_.enter(*reportingVolume(), other);
         engine::Log::info("_inGrass");
-        InGrass = true;  // only alarm areas clear it
+        InGrass = true;
     }
 }
 
+void PlayerControllor::OnTriggerExit(engine::Collider& other) {
+    if (!other.entity().compareTag(kGrassTag) || !throughBody()) return;
+    grass_.exit(*reportingVolume(), other);
+    if (grass_.empty()) InGrass = false;
+}
+
 void PlayerControllor::onAttacked() {
+    if (lost_) return;  // the level is lost: nothing counts until it restarts
     const double now = engine::Time::time;
     if (now - gap <= kHitCooldown + kTimeEpsilon) return;
     gap = now;
@@ -186,7 +215,9 @@ void PlayerControllor::onAttacked() {
 void PlayerControllor::onSuccessArea() {
     isSuccess = true;
     MusicMgr::GetInstance().PlaySound("win", false);
-    UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    ui.HidePanel(ConstDefine::UIStr::TeachPanel);  // a hint still open ends with its level
     if (GameManager* gm = gameManager())
         if (gm->indicatorPanel) gm->indicatorPanel->setActive(false);
     isEnemyAiEnd = true;
@@ -195,6 +226,7 @@ void PlayerControllor::onSuccessArea() {
 // ---------------------------------------------------------------- health
 
 void PlayerControllor::ReduceHp() {
+    if (lost_) return;
     const int before = PlayerHP;
     if (GameDate* date = GameDate::Instance.get()) {
         date->PlayerHP = std::max(0, date->PlayerHP - 1);
@@ -209,13 +241,16 @@ void PlayerControllor::ReduceHp() {
 }
 
 void PlayerControllor::startLoseSequence() {
+    lost_ = true;
     if (GameManager* gm = gameManager()) gm->GameType = E_GameType::Lose;
     MusicMgr::GetInstance().PlaySound("dead", false);
     if (Rig) Rig->constraints = engine::RigidbodyConstraints::FreezeAll;
     if (Ani) Ani->setTrigger(ConstDefine::AnimatorStr::Dead);
     if (auto* capsule = entity().getComponent<engine::CapsuleCollider>())
         capsule->setEnabled(false);
-    UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    ui.HidePanel(ConstDefine::UIStr::TeachPanel);
     invoke("showLosePanel", 2);
 }
 

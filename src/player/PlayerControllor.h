@@ -12,6 +12,16 @@
 // of that hit is kept in double precision, so a hit exactly 1.2 s later is
 // reliably refused however long the run has lasted.
 //
+// `InGrass` counts the "Grass" volumes the player's own body volume (the capsule on
+// its entity) touches: it drops when the player has left every tile, and when the
+// tile it stands in is cut or removed; alarm areas may still clear it. Reports
+// through the magnet field (a child volume tagged "Magnet" that reaches 3 m) are
+// for pick-ups only: no hit, exit or grass comes through it.
+//
+// Once the level is lost no hit or hazard counts until the level restarts, even
+// though the level controller puts the health back meanwhile. Winning or losing
+// closes the tutorial panel, so a hint never stays open into the next level.
+//
 // Traversal: at the start of every frame a 0.4 m ray ahead of the feet (0.15 m up)
 // looks for an obstacle on the layer "JumpWall" (vault) or "Crawling" (crawl).
 // When the agent may take navigation links (area 2) and no traversal of that kind
@@ -33,6 +43,7 @@
 #include "engine/services/Log.h"
 #include "engine/math/Vec3.h"
 #include "flow/ILevelPlayer.h"
+#include "player/GrassContacts.h"
 
 namespace engine {
 class AnimationController;
@@ -52,6 +63,7 @@ class PlayerControllor : public engine::Behaviour, public ILevelPlayer {
     void Update() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
 
     // Takes one point of health; at zero the lose sequence starts.
     void ReduceHp();
@@ -136,8 +148,15 @@ class PlayerControllor : public engine::Behaviour, public ILevelPlayer {
     void startLoseSequence();
     void setWalkSpeed(float value);
 
+    // The receiving volume of the report being handled (null outside reports).
+    engine::Collider* reportingVolume() const;
+    bool throughMagnet() const;
+    bool throughBody() const;
+
     bool IsJump_ = false;
     bool IsCrawling_ = false;
     engine::LogOnce noEndingPos_;
     engine::LogOncePerKey traversalFaults_;
+    bool lost_ = false;
+    GrassContacts grass_;
 };

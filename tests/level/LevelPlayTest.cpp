@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "level/LevelDriver.h"
+#include "support/StealthWalker.h"
 
 namespace {
 
@@ -116,19 +118,27 @@ TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
     ASSERT_TRUE(run.ask("step 10").is_object());
     ASSERT_EQ(run.get("GameManager", "GameManager", "GameType"), "Starting");
 
-    // Fruit in order of nearness, each walked to along its path.
+    // Fruit in order of nearness, each walked to along its path. Near a guard the
+    // walk goes from grass to grass, waiting crouched until the way is clear.
     std::vector<std::vector<float>> coins;
     for (const auto& coin : run.ask("tagged Coin")) coins.push_back(coin["pos"]);
     ASSERT_EQ(int(coins.size()), level.coins);
     JoystickWalker walker(run.session(), "Player", w / 2, h * 0.3f, 250);
-    while (!coins.empty()) {
-        const std::vector<float> at = run.pos("Player");
-        auto next = std::min_element(coins.begin(), coins.end(), [&](const auto& a, const auto& b) {
+    StealthWalker sneak(run.session(), walker, "Player");
+    sneak.survey();
+    const std::vector<float> home = run.pos("House/SuccessArea");
+    auto nearestTo = [&](const std::vector<float>& at) {
+        return std::min_element(coins.begin(), coins.end(), [&](const auto& a, const auto& b) {
             return flatDistance(at, a) < flatDistance(at, b);
         });
-        ASSERT_TRUE(walker.walkTo(*next, 0.25f))
-            << "stuck on the way to the fruit at " << (*next)[0] << ", " << (*next)[2];
+    };
+    while (!coins.empty()) {
+        auto next = nearestTo(run.pos("Player"));
+        const std::vector<float> goal = *next;
         coins.erase(next);
+        const std::vector<float> after = coins.empty() ? home : *nearestTo(goal);
+        ASSERT_TRUE(sneak.visit(goal, 0.25f, sneak.restFor(goal, after)))
+            << "stuck on the way to the fruit at " << goal[0] << ", " << goal[2];
         run.ask("step 5");
     }
     EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerCoin"), level.coins);
@@ -136,7 +146,8 @@ TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
     EXPECT_FALSE(run.ask("find Fence")["active"].get<bool>());
 
     // Home: entering the doorway takes over the walk; the win panel follows.
-    ASSERT_TRUE(walker.walkTo(run.pos("House/SuccessArea"), 0.4f));
+    sneak.survey();  // the fence has gone
+    ASSERT_TRUE(sneak.visit(home, 0.4f, std::nullopt));
     walker.release();
     EXPECT_TRUE(run.get("Player", "PlayerControllor", "isSuccess").get<bool>());
     run.ask("step 200");
@@ -150,6 +161,18 @@ TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
     }
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(winShown);
+    // Never registered by a guard, and no tutorial panel left open after the win.
+    EXPECT_FALSE(sneak.everRegistered());
+    bool found = false;
+    bool teachOpen = false;
+    for (const auto& j : run.trace()) {
+        if (j.value("kind", "") == "sound" && j.value("name", "") == "Music/Sound/findPlayer")
+            found = true;
+        if (j.value("kind", "") == "panel" && j.value("name", "") == "TeachPanel")
+            teachOpen = j.value("shown", false);
+    }
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(teachOpen);
     // The win dance hops: the rig leaves the ground within a beat.
     float highest = 0;
     for (int i = 0; i < 12; ++i) {

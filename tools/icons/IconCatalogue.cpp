@@ -90,12 +90,46 @@ Picture knob(int size) {
     return pic;
 }
 
+// The icons above an enemy's head: a round badge with a glyph, read at a glance
+// over the level.
+Picture question(int size) {
+    Picture pic(size);
+    Shape badge = Shapes::circle({0, 0}, 0.88f);
+    pic.outline(badge, kLine, kInk);
+    pic.fill(badge, {1.0f, 0.86f, 0.28f}, 0.3f);
+    // The hook: the upper half and the lower right quarter of a ring, then a stem.
+    Shape ring =
+        Shapes::subtract(Shapes::circle({0, 0.26f}, 0.36f), Shapes::circle({0, 0.26f}, 0.17f));
+    Shape lowerLeft = Shapes::polygon({{-1, 0.26f}, {0, 0.26f}, {0, -1}, {-1, -1}});
+    Shape hook = Shapes::subtract(ring, lowerLeft);
+    Shape stem = Shapes::roundedBox({0.0f, -0.14f}, 0.095f, 0.12f, 0.04f);
+    Shape glyph = Shapes::unite(Shapes::unite(hook, stem), Shapes::circle({0, -0.54f}, 0.12f));
+    pic.fill(glyph, kInk);
+    pic.fill(Shapes::circle({-0.42f, 0.42f}, 0.12f), kShine);
+    return pic;
+}
+
+Picture exclaim(int size) {
+    Picture pic(size);
+    Shape badge = Shapes::circle({0, 0}, 0.88f);
+    pic.outline(badge, kLine, kInk);
+    pic.fill(badge, {0.98f, 0.30f, 0.24f}, 0.3f);
+    Shape bar = Shapes::inflate(
+        Shapes::polygon({{-0.12f, 0.60f}, {0.12f, 0.60f}, {0.06f, -0.22f}, {-0.06f, -0.22f}}),
+        0.04f);
+    Shape glyph = Shapes::unite(bar, Shapes::circle({0, -0.52f}, 0.12f));
+    pic.fill(glyph, {1, 1, 1});
+    pic.fill(Shapes::circle({-0.42f, 0.42f}, 0.12f), kShine);
+    return pic;
+}
+
 }  // namespace
 
 const std::vector<Icon>& IconCatalogue::all() {
     static const std::vector<Icon> icons = {
-        {"heart", heart}, {"coin", coin}, {"key", key},   {"hand", hand},
-        {"arrow", arrow}, {"ring", ring}, {"knob", knob},
+        {"heart", heart}, {"coin", coin},         {"key", key},
+        {"hand", hand},   {"arrow", arrow},       {"ring", ring},
+        {"knob", knob},   {"question", question}, {"exclaim", exclaim},
     };
     return icons;
 }

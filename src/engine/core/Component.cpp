@@ -59,4 +59,8 @@ void Component::refreshLive() {
 
 }  // namespace engine
 
-TIPTOE_TYPE_NAMED(engine::Component, "Component") {}
+// `enabled: false` in data builds the component switched off: it never goes live
+// until code switches it on (a strike volume that waits for an attack).
+TIPTOE_TYPE_NAMED(engine::Component, "Component") {
+    t.property("enabled", &engine::Component::enabled, &engine::Component::setEnabled);
+}

@@ -17,6 +17,7 @@ class EntityTemplate;
 struct ValueSpec {
     const TypeRecord::Field* field;
     TypeRecord::Apply apply;
+    std::optional<float> number;  // the value, when the data wrote a plain number
 };
 
 struct ComponentSpec {

@@ -84,5 +84,6 @@ TIPTOE_TYPE_NAMED(engine::NavAgent, "NavAgent") {
         .field("areaMask", &NavAgent::areaMask)
         .field("isStopped", &NavAgent::isStopped)
         .field("updateRotation", &NavAgent::updateRotation)
+        .field("obstacleAvoidance", &NavAgent::obstacleAvoidance)
         .property("destination", &NavAgent::destination, &NavAgent::setDestinationValue);
 }

@@ -39,6 +39,14 @@ class TypeRecord {
         bool required = false;
     };
 
+    // The numbers a data file gives a component, by field name; nothing for a field
+    // the file leaves at the class's own value.
+    using NumberOf = std::function<std::optional<float>(const std::string& field)>;
+    // A rule over several fields of one component that no single value can break on
+    // its own; returns what is wrong, or empty. Data loading reports it with the
+    // component's file and line and fails.
+    using Check = std::function<std::string(const NumberOf&)>;
+
     TypeRecord(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
 
     const std::string& name() const { return name_; }
@@ -62,6 +70,8 @@ class TypeRecord {
             if (f.name == name) f.required = true;
     }
     void addOperation(const std::string& name, Operation op) { operations_[name] = std::move(op); }
+    void setCheck(Check check) { check_ = std::move(check); }
+    const Check& check() const { return check_; }
 
   private:
     std::string name_;
@@ -70,6 +80,7 @@ class TypeRecord {
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<Field> fields_;
     std::map<std::string, Operation> operations_;
+    Check check_;
 };
 
 }  // namespace engine

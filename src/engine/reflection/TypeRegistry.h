@@ -126,6 +126,11 @@ class TypeBuilder {
         return *this;
     }
 
+    // A rule the data's values must keep together (see TypeRecord::Check).
+    TypeBuilder& check(TypeRecord::Check rule) {
+        record_.setCheck(std::move(rule));
+        return *this;
+    }
     TypeBuilder& op(const std::string& name, void (T::*fn)()) {
         record_.addOperation(name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
         return *this;
