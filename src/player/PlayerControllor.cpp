@@ -201,6 +201,9 @@ void PlayerControllor::OnTriggerExit(engine::Collider& other) {
 
 void PlayerControllor::onAttacked() {
     if (lost_) return;  // the level is lost: nothing counts until it restarts
+    // A vaulting or crawling player cannot be caught, also by a fist that was
+    // already swinging when the traversal began.
+    if (isJumpAndCrawling) return;
     const double now = engine::Time::time;
     if (now - gap <= kHitCooldown + kTimeEpsilon) return;
     gap = now;

@@ -32,7 +32,8 @@
 // from a traversal's first step to its end, and only then: facing an obstacle
 // that cannot be traversed changes nothing. An obstacle without a link is a level
 // data error, reported once by name and never traversed. Each Routine ends the
-// traversal of the obstacle it started with, switching its link off again.
+// traversal of the obstacle it started with, switching its link off again. No
+// hit counts while a traversal runs.
 #include <string>
 
 #include "engine/anim/Curve.h"
