@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -71,30 +70,34 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
     EXPECT_GT(cam[1] - at[1], 5.0f);
     EXPECT_LT(cam[2], at[2]);
 
-    // As many coins as the level asks for, each reachable on foot.
+    // As many coins and keys as the level asks for, each reachable on foot or over
+    // the vaults and crawls; what lies in a cage once the cage's door has gone.
+    for (const auto& cage : run.ask("with CageRecuse")) {
+        const std::string door = run.get(cage["path"], "CageRecuse", "doorBoxCollider");
+        run.ask("set " + door + " NavObstacle enabled false");
+    }
+    run.ask("step 2");
     nlohmann::json coins = run.ask("tagged Coin");
     ASSERT_EQ(int(coins.size()), level.coins);
-    for (const auto& coin : coins) {
-        const std::vector<float> c = coin["pos"].get<std::vector<float>>();
-        auto corners = run.navpath(at, c);
-        ASSERT_FALSE(corners.empty()) << coin["path"];
-        EXPECT_LT(flatDistance(corners.back(), c), 0.5f) << coin["path"];
-    }
+    nlohmann::json keys = run.ask("tagged Key");
+    EXPECT_EQ(int(keys.size()), run.get("GameManager", "GameDate", "PlayerTaskKey").get<int>());
+    for (const nlohmann::json& list : {coins, keys})
+        for (const auto& item : list)
+            EXPECT_TRUE(run.reachable(at, item["pos"].get<std::vector<float>>())) << item["path"];
 
-    // The fence shuts the way home; once the house is shown the path reaches its door.
-    const std::vector<float> ending = run.pos("House/EndingPos");
+    // The fence shuts the way home; once the house is shown the way reaches its door.
+    // (A house that drops in when shown waits above its place; its ending point
+    // is then straight below.)
+    std::vector<float> ending = run.pos("House/EndingPos");
     ASSERT_EQ(ending.size(), 3u);
-    auto blocked = run.navpath(at, ending);
-    ASSERT_FALSE(blocked.empty());
-    EXPECT_GT(flatDistance(blocked.back(), ending), 2.0f);
+    EXPECT_FALSE(run.reachable(at, {ending[0], 0, ending[2]}));
     run.ask("call GameManager GameManager ShowTheHouse");
-    run.ask("step 2");
+    run.ask("step 20");
+    ending = run.pos("House/EndingPos");
     EXPECT_FALSE(run.ask("find Fence")["active"].get<bool>());
     EXPECT_TRUE(run.ask("find House")["active"].get<bool>());
     EXPECT_EQ(run.ask("tagged SuccessArea").size(), 1u);
-    auto open = run.navpath(at, ending);
-    ASSERT_GE(open.size(), 2u);
-    EXPECT_LT(flatDistance(open.back(), ending), 0.5f);
+    EXPECT_TRUE(run.reachable(at, ending));
 
     std::vector<std::string> problems = run.problems();
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -287,8 +290,8 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
     ASSERT_TRUE(sneak.traverse(vaultFrom, vaultTo, "IsJump"));
     EXPECT_NEAR(run.pos("Player")[2], vaultTo[2], 0.1f) << "the vault lands on the wall's far side";
 
-    // The cage yard: a fruit, the cage, the captive's walk, the last fruit.
-    const Point cageDoor{-2.4f, 0, 21}, lastFruit{-6, 0, 24.3f};
+    // The cage yard: a fruit, the cage, the captive's walk, the fruit in the cage.
+    const Point cageDoor{-2.4f, 0, 21}, lastFruit{-4.1f, 0, 20.6f};  // in the cage
     fruit({-5.5f, 0, 18.3f}, cageDoor);
     ASSERT_TRUE(sneak.visit(cageDoor, 0.3f, sneak.restFor(cageDoor, lastFruit)));
     EXPECT_TRUE(run.get("Cage", "CageRecuse", "reduced").get<bool>());

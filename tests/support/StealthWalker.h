@@ -404,7 +404,6 @@ class StealthWalker {
             }
             if (next < stops.size()) ++emergencies_;  // lifted the thumb where it stood
         }
-        if (std::getenv("TIPTOE_STEALTH_ECHO") && next < stops.size()) std::fprintf(stderr, "gave up: next %zu/%zu at %.2f %.2f interrupted %d\n", next, stops.size(), walker_.position()[0], walker_.position()[2], int(walker_.interrupted()));
         return next == stops.size();
     }
 
