@@ -42,7 +42,7 @@ class PatrolTest : public ::testing::Test {
         ProjectSettings::instance().load(TIPTOE_ASSETS_DIR "/settings.yaml");
         SceneLoader::install(world);
         std::string error;
-        ASSERT_TRUE(world.loadSceneNow("Patrol", &error)) << error;
+        ASSERT_TRUE(world.loadSceneNow(scene, &error)) << error;
         traceId = Trace::addListener([this](const nlohmann::json& j) {
             if (j["kind"] == "sound") sounds.push_back(j["name"]);
         });
@@ -93,6 +93,7 @@ class PatrolTest : public ::testing::Test {
         ASSERT_TRUE(cone->isRegistered("Player"));
     }
 
+    std::string scene = "Patrol";
     World world;
     EnemyAI* guard = nullptr;
     FieldOfView* cone = nullptr;
@@ -100,6 +101,12 @@ class PatrolTest : public ::testing::Test {
     GameManager* gm = nullptr;
     std::vector<std::string> sounds;
     int traceId = 0;
+};
+
+// The same ground with a low wall to vault 4.5 m ahead of the guard.
+class WallPatrolTest : public PatrolTest {
+  protected:
+    WallPatrolTest() { scene = "PatrolWall"; }
 };
 
 TEST_F(PatrolTest, BeforeTheStartTheGuardStandsStillWithItsBodyVolumeOff) {
@@ -322,6 +329,31 @@ TEST_F(PatrolTest, CuttingShowsTheBladeWithTheHitSoundAndTheBladeCutsTheTileItTo
     EXPECT_LT(Vec3::distance(left->transform().position(), {0, 0, 1.6f}), 1e-4f);
     run(0.85);
     EXPECT_FALSE(guard->cutGrass->activeSelf());
+}
+
+TEST_F(WallPatrolTest, NoStrikeLandsWhileThePlayerVaultsAndStrikesLandAgainAfterwards) {
+    // Seen with the low wall 0.65 m behind: chased and struck.
+    showPlayer();
+    ASSERT_TRUE(runUntil([&] { return player->gap > 0; }, 6)) << "no swing reached the player";
+    const double struck = player->gap;
+    const int hp = player->PlayerHP;
+    run(1.3);  // past the cool-down: the next fist to land would count
+
+    // Up against the wall, still facing it: the vault starts, and for its whole
+    // length no state strikes and no swing counts.
+    placePlayer({0, 0, 3.85f});
+    frame();
+    ASSERT_TRUE(player->IsJump());
+    while (player->IsJump()) {
+        EXPECT_FALSE(guard->CurState(E_AI_Type::Attack));
+        frame();
+    }
+    EXPECT_EQ(player->gap, struck);
+    EXPECT_EQ(player->PlayerHP, hp);
+    EXPECT_GT(player->transform().position().z, 5.0f);  // over the wall
+
+    // On the far side it is seen again, chased round the wall and struck.
+    EXPECT_TRUE(runUntil([&] { return player->gap > struck; }, 12));
 }
 
 }  // namespace

@@ -206,3 +206,23 @@ TEST_F(TraversalTest, AFarSideReachedOnlyOverTheLinkIsWhereTheVaultLands) {
     EXPECT_NEAR(position().z, 2.1f, 0.05f);
     EXPECT_NEAR(position().x, 0, 0.05f);
 }
+
+TEST_F(TraversalTest, AFistLandingDuringAVaultCountsForNothingAndAfterItCountsAgain) {
+    Entity* fist = world.find("Fist");
+    auto strike = [&] {
+        fist->transform().setPosition(position());
+        fist->setActive(true);
+        frame();
+        frame();
+        fist->setActive(false);
+        frame();
+    };
+    for (int i = 0; i < 90; ++i) frame();  // past the first cool-down
+    standAt({0, 0, 0.7f});
+    ASSERT_TRUE(player->IsJump());
+    strike();
+    EXPECT_EQ(player->gap, 0) << "a hit counted during the vault";
+    framesUntilDone();
+    strike();
+    EXPECT_GT(player->gap, 0);
+}
