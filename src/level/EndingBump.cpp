@@ -38,12 +38,13 @@ void EndingBump::setYanWu() {
     engine::Entity* smoke = ResMgr::GetInstance().Load<engine::Entity>(kSmoke);
     if (!smoke) return;  // the loader has named the missing template
     smoke->transform().setParent(&camera->transform(), false);
-    smoke->transform().setPosition(movePos + engine::Vec3{0, 0, 1});
+    smoke->transform().setPosition(movePos + smokeOffset);
 }
 
 TIPTOE_TYPE(EndingBump) {
     t.base<engine::Behaviour>()
         .field("movePos", &EndingBump::movePos)
         .field("ease", &EndingBump::ease)
+        .field("smokeOffset", &EndingBump::smokeOffset)
         .op("setYanWu", &EndingBump::setYanWu);
 }

@@ -3,8 +3,10 @@
 // house): each time its entity becomes active it moves to the world position
 // `movePos` over 0.2 s with the ease `ease`; on touching down the sound "stone
 // drop" plays, the follow camera shakes, the haptic pattern Success plays and a
-// puff of the smoke template "小型烟" rises in front of the landing place
-// (`movePos` + (0, 0, 1), made a child of the main camera).
+// puff of the smoke template "小型烟" rises by the landing place, at `movePos` +
+// `smokeOffset` (made a child of the main camera). The offset is (0, 0, 1) unless
+// the level gives another: a house whose middle lands there would hide that puff
+// inside its walls, so the level puts it at the house's door.
 //
 // The level places the entity where it falls from (above its resting place) and
 // leaves it inactive until it is revealed.
@@ -23,6 +25,7 @@ class EndingBump : public engine::Behaviour {
 
     engine::Vec3 movePos;
     engine::Ease ease = engine::Ease::OutQuad;
+    engine::Vec3 smokeOffset{0, 0, 1};
 
   private:
     engine::LogOnce noCamera_;

@@ -123,6 +123,26 @@ Picture exclaim(int size) {
     return pic;
 }
 
+// The rescue counter's captive: the round sunflower-yellow head of the caged
+// friends, with dot eyes, pink cheeks and its little tuft.
+Picture captive(int size) {
+    Picture pic(size);
+    Shape tuft = Shapes::rotate(
+        Shapes::inflate(Shapes::polygon({{-0.02f, 0.98f}, {0.16f, 0.62f}, {-0.20f, 0.62f}}), 0.04f),
+        -12);
+    Shape head = Shapes::circle({0, -0.06f}, 0.80f);
+    pic.outline(Shapes::unite(head, tuft), kLine, kInk);
+    pic.fill(tuft, {0.95f, 0.55f, 0.20f}, 0.2f);
+    pic.fill(head, {1.0f, 0.80f, 0.30f}, 0.3f);
+    pic.fill(Shapes::circle({-0.28f, 0.02f}, 0.12f), kInk);
+    pic.fill(Shapes::circle({0.28f, 0.02f}, 0.12f), kInk);
+    pic.fill(Shapes::circle({-0.48f, -0.26f}, 0.11f), {1.0f, 0.55f, 0.62f});
+    pic.fill(Shapes::circle({0.48f, -0.26f}, 0.11f), {1.0f, 0.55f, 0.62f});
+    pic.fill(Shapes::roundedBox({0, -0.34f}, 0.13f, 0.05f, 0.05f), kInk);
+    pic.fill(Shapes::circle({-0.36f, 0.40f}, 0.13f), kShine);
+    return pic;
+}
+
 }  // namespace
 
 const std::vector<Icon>& IconCatalogue::all() {
@@ -130,6 +150,7 @@ const std::vector<Icon>& IconCatalogue::all() {
         {"heart", heart}, {"coin", coin},         {"key", key},
         {"hand", hand},   {"arrow", arrow},       {"ring", ring},
         {"knob", knob},   {"question", question}, {"exclaim", exclaim},
+        {"captive", captive},
     };
     return icons;
 }
