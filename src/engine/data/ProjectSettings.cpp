@@ -2,8 +2,13 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/services/Log.h"
 #include "engine/data/ParseContext.h"
+#include "engine/data/YamlFile.h"
+#include "engine/reflection/FieldTraits.h"
 
 namespace engine {
 
@@ -14,15 +19,17 @@ ProjectSettings& ProjectSettings::instance() {
 
 std::string ProjectSettings::load(const std::string& file) {
     ParseContext ctx(file);
-    YAML::Node root;
-    try {
-        root = YAML::LoadFile(file);
-    } catch (const YAML::ParserException& e) {
-        return file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
-    } catch (const YAML::Exception& e) {
-        return file + ": " + e.what();
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::u8path(file), ec))
+        return file + ": missing (the assets folder needs its settings.yaml)";
+    std::string error;
+    auto text = YamlFile::readText(std::filesystem::u8path(file), file, error);
+    if (!text) return error;
+    auto doc = YamlFile::parse(*text, file, error);
+    if (!doc) return error;
+    const YAML::Node& root = *doc;
     if (!root.IsMap()) return file + ":1: expected a map of settings";
+    file_ = file;
     for (const auto& kv : root) {
         const std::string key = kv.first.Scalar();
         const YAML::Node& v = kv.second;
@@ -38,10 +45,17 @@ std::string ProjectSettings::load(const std::string& file) {
                 layers_[l.second.Scalar()] = n;
             }
         } else if (key == "fixedStep" && v.IsScalar()) {
-            if (!YAML::convert<float>::decode(v, fixedStep_) || fixedStep_ <= 0)
-                ctx.error(v, "fixedStep must be a positive number");
+            // Far below a millisecond a frame never ends; far above, nothing moves smoothly.
+            float step = 0;
+            if (!YAML::convert<float>::decode(v, step) || !(step >= kMinFixedStep) ||
+                !(step <= kMaxFixedStep))
+                ctx.error(v, "fixedStep must be a number of seconds from 0.001 to 0.1, found " +
+                                 YamlRead::describe(v));
+            else
+                fixedStep_ = step;
         } else if (key == "startScene" && v.IsScalar()) {
             startScene_ = v.Scalar();
+            startSceneLine_ = ParseContext::lineOf(v);
         } else {
             ctx.error(kv.first, "unknown or malformed setting \"" + key + "\"");
         }

@@ -124,7 +124,9 @@ bool SceneText::parseSplit(const std::string& text, const std::string& shownName
     std::optional<YAML::Node> doc;
     std::exception_ptr restThrown;
     try {
-        doc = YAML::Load(chunks->rest());
+        // Aliases there are left to the serial read, which reports them.
+        if (YamlFile::checkAliases(chunks->rest(), shownName).empty())
+            doc = YAML::Load(chunks->rest());
     } catch (const YAML::Exception&) {
     } catch (...) {
         restThrown = std::current_exception();

@@ -1,9 +1,74 @@
 #include "engine/data/YamlFile.h"
 
-#include <fstream>
+#include <yaml-cpp/eventhandler.h>
+
 #include <sstream>
+#include <vector>
+
+#include "engine/services/RegularFile.h"
 
 namespace engine {
+
+namespace {
+
+// Counts, from the parser's events, the values each anchored node holds and what
+// the aliases to them add; stops at the first alias past the budget.
+class AliasCount : public YAML::EventHandler {
+  public:
+    struct Over {
+        YAML::Mark at;
+    };
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { done(anchor, 1); }
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+                  const std::string&) override {
+        done(anchor, 1);
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        std::uint64_t n = anchor < sizes_.size() ? sizes_[anchor] : 1;
+        added_ += n;
+        if (added_ > YamlFile::kMaxAliasValues) throw Over{mark};
+        done(0, n);
+    }
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override {
+        open_.push_back({anchor, 1});
+    }
+    void OnSequenceEnd() override { close(); }
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+                    YAML::EmitterStyle::value) override {
+        open_.push_back({anchor, 1});
+    }
+    void OnMapEnd() override { close(); }
+
+  private:
+    struct Open {
+        YAML::anchor_t anchor;
+        std::uint64_t values;
+    };
+    // A node of `values` values (itself and what it holds) is complete.
+    void done(YAML::anchor_t anchor, std::uint64_t values) {
+        if (anchor) {
+            if (anchor >= sizes_.size()) sizes_.resize(anchor + 1, 1);
+            sizes_[anchor] = values;
+        }
+        if (!open_.empty()) open_.back().values += values;
+    }
+    void close() {
+        if (open_.empty()) return;
+        Open o = open_.back();
+        open_.pop_back();
+        done(o.anchor, o.values);
+    }
+
+    std::vector<Open> open_;
+    std::vector<std::uint64_t> sizes_;  // by anchor
+    std::uint64_t added_ = 0;           // values brought in by aliases; <= the budget
+};
+
+}  // namespace
 
 std::optional<YAML::Node> YamlFile::read(const std::filesystem::path& file,
                                          const std::string& shownName, std::string& error) {
@@ -14,18 +79,35 @@ std::optional<YAML::Node> YamlFile::read(const std::filesystem::path& file,
 
 std::optional<std::string> YamlFile::readText(const std::filesystem::path& file,
                                               const std::string& shownName, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = shownName + ": cannot be opened";
+    std::string text, why;
+    if (!RegularFile::readAll(file, text, why)) {
+        error = shownName + ": cannot be read (" + why + ")";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
+    return text;
+}
+
+std::string YamlFile::checkAliases(const std::string& text, const std::string& shownName) {
+    if (text.find('*') == std::string::npos) return {};  // no alias can be written without one
+    std::istringstream in(text);
+    try {
+        YAML::Parser parser(in);
+        AliasCount count;
+        while (parser.HandleNextDocument(count)) {
+        }
+    } catch (const AliasCount::Over& over) {
+        return shownName + ":" + std::to_string(over.at.line + 1) +
+               ": aliases here stand for more than " + std::to_string(kMaxAliasValues) +
+               " values; write them out or use a template";
+    } catch (const YAML::Exception&) {
+        // Syntax errors are reported by the parse proper.
+    }
+    return {};
 }
 
 std::optional<YAML::Node> YamlFile::parse(const std::string& text, const std::string& shownName,
                                           std::string& error) {
+    if (error = checkAliases(text, shownName); !error.empty()) return std::nullopt;
     try {
         return YAML::Load(text);
     } catch (const YAML::ParserException& e) {
