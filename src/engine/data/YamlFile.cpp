@@ -93,8 +93,9 @@ std::string YamlFile::checkAliases(const std::string& text, const std::string& s
     try {
         YAML::Parser parser(in);
         AliasCount count;
-        while (parser.HandleNextDocument(count)) {
-        }
+        // The document YAML::Load reads: the first (on some broken input, the parser
+        // reports further documents without end).
+        parser.HandleNextDocument(count);
     } catch (const AliasCount::Over& over) {
         return shownName + ":" + std::to_string(over.at.line + 1) +
                ": aliases here stand for more than " + std::to_string(kMaxAliasValues) +

@@ -65,6 +65,7 @@ class TypeBuilder {
         f.set = [member, this_ = &record_, index](Component& c, const nlohmann::json& j, World& w) {
             F& field = static_cast<T&>(c).*member;
             if constexpr (!FieldLimits<F>::checked) {
+                (void)this_, (void)index;
                 return FieldTraits<F>::fromJson(j, field, w);
             } else {
                 F value = field;
@@ -101,8 +102,11 @@ class TypeBuilder {
         f.set = [setter, this_ = &record_, index](Component& c, const nlohmann::json& j, World& w) {
             F value{};
             std::string err = FieldTraits<F>::fromJson(j, value, w);
-            if constexpr (FieldLimits<F>::checked)
+            if constexpr (FieldLimits<F>::checked) {
                 if (err.empty()) err = FieldLimits<F>::check(value, this_->ownField(index).range);
+            } else {
+                (void)this_, (void)index;
+            }
             if (err.empty()) (static_cast<T&>(c).*setter)(value);
             return err;
         };
