@@ -3,6 +3,7 @@
 // file or a driver `set`): a number within the range its type record declares
 // (`.field("count", &X::count).range(0, 10000)`; for a vector or a list, each of its
 // numbers), and an enumeration value that has a name.
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ struct ValueRange {
 namespace limits_detail {
 inline std::string number(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
+    std::snprintf(buf, sizeof buf, std::floor(v) == v && std::fabs(v) < 1e15 ? "%.0f" : "%.9g", v);
     return buf;
 }
 inline std::string outOfRange(double v, const ValueRange& r, bool whole) {
