@@ -12,11 +12,14 @@ namespace engine {
 namespace {
 
 // Counts, from the parser's events, the values each anchored node holds and what
-// the aliases to them add; stops at the first alias past the budget.
+// the aliases to them add; stops at the first alias past the budget, at an alias
+// inside the value it names (a loop that no reader would get out of), and past
+// kMaxDepth nested lists and maps.
 class AliasCount : public YAML::EventHandler {
   public:
-    struct Over {
+    struct Refused {
         YAML::Mark at;
+        std::string what;
     };
 
     void OnDocumentStart(const YAML::Mark&) override {}
@@ -27,19 +30,24 @@ class AliasCount : public YAML::EventHandler {
         done(anchor, 1);
     }
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        for (const Open& o : open_)
+            if (o.anchor == anchor) throw Refused{mark, "an alias inside the value it names"};
         std::uint64_t n = anchor < sizes_.size() ? sizes_[anchor] : 1;
         added_ += n;
-        if (added_ > YamlFile::kMaxAliasValues) throw Over{mark};
+        if (added_ > YamlFile::kMaxAliasValues)
+            throw Refused{mark, "aliases here stand for more than " +
+                                    std::to_string(YamlFile::kMaxAliasValues) +
+                                    " values; write them out or use a template"};
         done(0, n);
     }
-    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                          YAML::EmitterStyle::value) override {
-        open_.push_back({anchor, 1});
+        open(mark, anchor);
     }
     void OnSequenceEnd() override { close(); }
-    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                     YAML::EmitterStyle::value) override {
-        open_.push_back({anchor, 1});
+        open(mark, anchor);
     }
     void OnMapEnd() override { close(); }
 
@@ -48,6 +56,12 @@ class AliasCount : public YAML::EventHandler {
         YAML::anchor_t anchor;
         std::uint64_t values;
     };
+    void open(const YAML::Mark& mark, YAML::anchor_t anchor) {
+        if (open_.size() >= YamlFile::kMaxDepth)
+            throw Refused{mark, "lists and maps nested deeper than " +
+                                    std::to_string(YamlFile::kMaxDepth)};
+        open_.push_back({anchor, 1});
+    }
     // A node of `values` values (itself and what it holds) is complete.
     void done(YAML::anchor_t anchor, std::uint64_t values) {
         if (anchor) {
@@ -87,8 +101,7 @@ std::optional<std::string> YamlFile::readText(const std::filesystem::path& file,
     return text;
 }
 
-std::string YamlFile::checkAliases(const std::string& text, const std::string& shownName) {
-    if (text.find('*') == std::string::npos) return {};  // no alias can be written without one
+std::string YamlFile::checkStructure(const std::string& text, const std::string& shownName) {
     std::istringstream in(text);
     try {
         YAML::Parser parser(in);
@@ -96,10 +109,8 @@ std::string YamlFile::checkAliases(const std::string& text, const std::string& s
         // The document YAML::Load reads: the first (on some broken input, the parser
         // reports further documents without end).
         parser.HandleNextDocument(count);
-    } catch (const AliasCount::Over& over) {
-        return shownName + ":" + std::to_string(over.at.line + 1) +
-               ": aliases here stand for more than " + std::to_string(kMaxAliasValues) +
-               " values; write them out or use a template";
+    } catch (const AliasCount::Refused& refused) {
+        return shownName + ":" + std::to_string(refused.at.line + 1) + ": " + refused.what;
     } catch (const YAML::Exception&) {
         // Syntax errors are reported by the parse proper.
     }
@@ -108,7 +119,7 @@ std::string YamlFile::checkAliases(const std::string& text, const std::string& s
 
 std::optional<YAML::Node> YamlFile::parse(const std::string& text, const std::string& shownName,
                                           std::string& error) {
-    if (error = checkAliases(text, shownName); !error.empty()) return std::nullopt;
+    if (error = checkStructure(text, shownName); !error.empty()) return std::nullopt;
     try {
         return YAML::Load(text);
     } catch (const YAML::ParserException& e) {

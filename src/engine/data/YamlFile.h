@@ -14,6 +14,8 @@ class YamlFile {
     // The values aliases may add to what a file writes out: a few hundred bytes of
     // nested aliases would otherwise stand for millions of entities.
     static constexpr std::uint64_t kMaxAliasValues = 100000;
+    // Lists and maps within each other: deeper, the readers would run out of stack.
+    static constexpr size_t kMaxDepth = 200;
 
     static std::optional<YAML::Node> read(const std::filesystem::path& file,
                                           const std::string& shownName, std::string& error);
@@ -25,8 +27,10 @@ class YamlFile {
     static std::optional<YAML::Node> parse(const std::string& text, const std::string& shownName,
                                            std::string& error);
     // "file:line: ..." when the text's aliases add more than kMaxAliasValues values
-    // (the line of the alias that goes past it); "" otherwise, also for bad syntax.
-    static std::string checkAliases(const std::string& text, const std::string& shownName);
+    // (the line of the alias that goes past it), when an alias stands inside the
+    // value it names, or past kMaxDepth nested lists and maps; "" otherwise, also for
+    // bad syntax.
+    static std::string checkStructure(const std::string& text, const std::string& shownName);
 };
 
 }  // namespace engine

@@ -147,11 +147,17 @@ TEST_F(HostileData, AliasesMayAddOnlyABoundedNumberOfValues) {
               std::string::npos)
         << error;
     // Templates, clips and settings read through the same reader.
-    EXPECT_NE(YamlFile::checkAliases(read(kCorpus / "template/hang-alias-bomb.yaml"), "t.yaml"),
+    EXPECT_NE(YamlFile::checkStructure(read(kCorpus / "template/hang-alias-bomb.yaml"), "t.yaml"),
               "");
+    // Found by fuzzing: an alias inside its own value (a loop the readers followed
+    // until the stack ran out), and nesting as deep.
+    EXPECT_NE(YamlFile::checkStructure(read(kCorpus / "template/crash-alias-cycle.yaml"), "t.yaml")
+                  .find("t.yaml:5: an alias inside the value it names"),
+              std::string::npos);
+    EXPECT_EQ(errorOf(read(kCorpus / "scene/crash-deep-nesting.yaml")),
+              "scenes/T.yaml:3: lists and maps nested deeper than 200");
     // A text on which the parser reports documents without end is read once.
-    std::string parseError;
-    EXPECT_EQ(YamlFile::checkAliases(read(kCorpus / "settings/hang-endless-documents.yaml"), "s"),
+    EXPECT_EQ(YamlFile::checkStructure(read(kCorpus / "settings/hang-endless-documents.yaml"), "s"),
               "");
 }
 
