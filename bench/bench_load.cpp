@@ -40,14 +40,26 @@ void load(benchmark::State& state, const std::string& head, const std::string& l
 void BM_RepeatedPanelComponents(benchmark::State& state) {
     load(state, "entities:\n  - name: Panel\n    components:\n", "      - {type: TeachPanel}\n");
 }
-BENCHMARK(BM_RepeatedPanelComponents)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Complexity()
+BENCHMARK(BM_RepeatedPanelComponents)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
 void BM_RepeatedChildren(benchmark::State& state) {
     load(state, "entities:\n  - name: Parent\n    children:\n",
          "      - {name: C, components: [{type: Image}]}\n");
 }
-BENCHMARK(BM_RepeatedChildren)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Complexity()
+BENCHMARK(BM_RepeatedChildren)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,12 +32,15 @@ TEST(StartUpErrors, EachNamesTheSettingOrOptionToMend) {
     const std::vector<Case> cases{
         {tags + "startScene: Nowhere\n", "",
          "settings.yaml:2: startScene \"Nowhere\": no scene file "},
-        {tags + "startScene: ../x\n", "", "settings.yaml:2: startScene \"../x\" is not a scene name"},
-        {tags + "startScene: /etc/passwd\n", "", "settings.yaml:2: startScene \"/etc/passwd\" is not"},
+        {tags + "startScene: ../x\n", "",
+         "settings.yaml:2: startScene \"../x\" is not a scene name"},
+        {tags + "startScene: /etc/passwd\n", "",
+         "settings.yaml:2: startScene \"/etc/passwd\" is not"},
         {tags + "startScene: Folder\n", "", "scenes/Folder.yaml is not a regular file"},
         {tags + "startScene: Small\n", "--scene Nowhere", "--scene \"Nowhere\": no scene file "},
         {"startScene: Small\nfixedStep: .nan\n", "",
-         "settings.yaml:2: fixedStep must be a number of seconds from 0.001 to 0.1, found \".nan\""},
+         "settings.yaml:2: fixedStep must be a number of seconds from 0.001 to 0.1, found "
+         "\".nan\""},
         {"startScene: Small\nfixedStep: 1e-9\n", "", "settings.yaml:2: fixedStep must be"},
         {"", "", "settings.yaml: missing (the assets folder needs its settings.yaml)"},
         {tags + "startScene: Small\n", "--trace ''", "--trace: an empty name"},
@@ -46,9 +49,9 @@ TEST(StartUpErrors, EachNamesTheSettingOrOptionToMend) {
         SCOPED_TRACE(c.settings + c.args);
         fs::path dir = testTempDir("tiptoe-startup");
         fs::path assets = assetsWith(dir, c.settings);
-        ProgramRun run = runProgram(std::string(TIPTOE_BINARY) + " --headless --frames 1 --assets " +
-                                        assets.string(),
-                                    dir, c.args);
+        ProgramRun run = runProgram(
+            std::string(TIPTOE_BINARY) + " --headless --frames 1 --assets " + assets.string(), dir,
+            c.args);
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     }
@@ -69,15 +72,15 @@ TEST(StartUpErrors, ASecondRunOnTheSameDataFolderWarnsOnce) {
                         {"--headless", "--assets", assets, "--data", (dir / "data").string()},
                         (dir / "first.txt").string());
     ASSERT_TRUE(first.send("step").contains("frame"));
-    ProgramRun second =
-        runProgram(std::string(TIPTOE_BINARY) + " --headless --frames 1 --assets " + assets, dir, "");
+    ProgramRun second = runProgram(
+        std::string(TIPTOE_BINARY) + " --headless --frames 1 --assets " + assets, dir, "");
     EXPECT_EQ(second.status, 0) << second.err;
     const std::string warning = "another run of the game is using the data folder";
     EXPECT_NE(second.err.find(warning), std::string::npos) << second.err;
     EXPECT_EQ(second.err.find(warning), second.err.rfind(warning));
     EXPECT_EQ(first.quit(), 0);
-    ProgramRun alone =
-        runProgram(std::string(TIPTOE_BINARY) + " --headless --frames 1 --assets " + assets, dir, "");
+    ProgramRun alone = runProgram(
+        std::string(TIPTOE_BINARY) + " --headless --frames 1 --assets " + assets, dir, "");
     EXPECT_EQ(alone.err.find(warning), std::string::npos) << alone.err;
 }
 

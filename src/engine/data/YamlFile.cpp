@@ -58,8 +58,8 @@ class AliasCount : public YAML::EventHandler {
     };
     void open(const YAML::Mark& mark, YAML::anchor_t anchor) {
         if (open_.size() >= YamlFile::kMaxDepth)
-            throw Refused{mark, "lists and maps nested deeper than " +
-                                    std::to_string(YamlFile::kMaxDepth)};
+            throw Refused{
+                mark, "lists and maps nested deeper than " + std::to_string(YamlFile::kMaxDepth)};
         open_.push_back({anchor, 1});
     }
     // A node of `values` values (itself and what it holds) is complete.

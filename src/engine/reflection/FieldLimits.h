@@ -60,7 +60,8 @@ struct FieldLimits<E, std::enable_if_t<std::is_enum_v<E>>> {
             const auto& names = EnumNames<E>::names;
             if (n >= 0 && n < static_cast<long long>(names.size())) return {};
             std::string list;
-            for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+            for (std::string_view name : names)
+                list += (list.empty() ? "" : ", ") + std::string(name);
             return "expected one of " + list + " (or 0 to " + std::to_string(names.size() - 1) +
                    "), found " + std::to_string(n);
         } else {

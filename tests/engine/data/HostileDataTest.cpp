@@ -47,11 +47,15 @@ struct engine::EnumNames<Flavour> {
 
 TIPTOE_TYPE(RangeProbe) {
     t.base<Behaviour>()
-        .field("count", &RangeProbe::count).range(0, 10)
-        .field("size", &RangeProbe::size).range(0, 5)
-        .field("weights", &RangeProbe::weights).range(0, 1)
+        .field("count", &RangeProbe::count)
+        .range(0, 10)
+        .field("size", &RangeProbe::size)
+        .range(0, 5)
+        .field("weights", &RangeProbe::weights)
+        .range(0, 1)
         .field("flavour", &RangeProbe::flavour)
-        .property("volume", &RangeProbe::volume, &RangeProbe::setVolume).range(0, 1);
+        .property("volume", &RangeProbe::volume, &RangeProbe::setVolume)
+        .range(0, 1);
 }
 
 namespace {
@@ -89,7 +93,8 @@ TEST_F(HostileData, NumbersOutsideTheirFieldsRangesAreRefusedWithFileAndLine) {
     const std::vector<Case> cases{
         {"RangeProbe, count: 10, size: [0, 5, 2.5], weights: [0, 1], volume: 0.5", ""},
         {"RangeProbe, count: -1",
-         "scenes/T.yaml:4: expected a whole number from 0 to 10, found -1 (field RangeProbe.count)"},
+         "scenes/T.yaml:4: expected a whole number from 0 to 10, found -1 (field "
+         "RangeProbe.count)"},
         {"RangeProbe, size: [1, 6, 1]", "expected a number from 0 to 5, found 6"},
         {"RangeProbe, weights: [0.5, 1.5]", "expected a number from 0 to 1, found 1.5"},
         {"RangeProbe, volume: 2", "found 2 (field RangeProbe.volume)"},
@@ -193,7 +198,8 @@ TEST_F(HostileData, InputsThatOnceCrashedOrHungLoadOrAreRefusedWithAPlace) {
         SpecBuilder::buildScene(world, parsed->roots);
         if (NavSystem* nav = world.system<NavSystem>()) nav->rebuild();  // as a scene load does
         world.step(1.0f / 30);
-        if (!c.logged.empty()) EXPECT_TRUE(log.contains(c.logged)) << ::testing::PrintToString(log.lines);
+        if (!c.logged.empty())
+            EXPECT_TRUE(log.contains(c.logged)) << ::testing::PrintToString(log.lines);
     }
 }
 

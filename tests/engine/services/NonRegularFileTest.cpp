@@ -74,9 +74,9 @@ TEST_F(NonRegularFile, SettingsAndDataFilesThatArePipesAreRefusedByName) {
               std::string::npos)
         << *written;
     EXPECT_EQ(written->find("cannot write"), written->rfind("cannot write")) << "said once";
-    EXPECT_NE(written->find("analytics: cannot open " + analytics.string() +
-                            " (is not a regular file)"),
-              std::string::npos)
+    EXPECT_NE(
+        written->find("analytics: cannot open " + analytics.string() + " (is not a regular file)"),
+        std::string::npos)
         << *written;
 }
 
@@ -121,7 +121,8 @@ TEST_F(NonRegularFile, SaveTemporariesOfARunStillGoingAreLeftAlone) {
         std::ofstream(p) << "half a store";
         return p;
     };
-    const fs::path theirs = temporary(running), deadRun = temporary(gone), ours = temporary(::getpid());
+    const fs::path theirs = temporary(running), deadRun = temporary(gone),
+                   ours = temporary(::getpid());
     const fs::path old = store.string() + ".tmp.Xy12Zq";  // from before names had the process
     std::ofstream(old) << "x";
     PrefsStore prefs(store);
