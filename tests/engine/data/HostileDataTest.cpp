@@ -203,6 +203,17 @@ TEST_F(HostileData, InputsThatOnceCrashedOrHungLoadOrAreRefusedWithAPlace) {
     }
 }
 
+TEST_F(HostileData, SettingsThatStalledTheFixedStepAreRefusedWithTheirLine) {
+    for (const char* name : {"hang-fixedstep-tiny.yaml", "hang-fixedstep-nan.yaml"}) {
+        SCOPED_TRACE(name);
+        const std::string file = (kCorpus / "settings" / name).string();
+        ProjectSettings settings;
+        EXPECT_NE(settings.load(file).find(file + ":3: fixedStep must be a number of seconds"),
+                  std::string::npos);
+        EXPECT_FLOAT_EQ(settings.fixedStep(), 0.02f);  // the default kept
+    }
+}
+
 TEST_F(HostileData, ComponentLookUpsFollowAddedAndDestroyedComponents) {
     World world;
     Entity* e = world.createEntity("A");
