@@ -64,7 +64,7 @@ void CollectManager::Start() {
 void CollectManager::Update() {
     if (_collecting || collectType == CollectType::Chill || collectType == CollectType::Magent)
         return;
-    transform().rotate({0, kSpinDegreesPerSecond * engine::Time::deltaTime, 0});
+    transform().rotate(spin_.over(engine::Time::deltaTime));
 }
 
 void CollectManager::FixedUpdate() {
