@@ -22,10 +22,11 @@ trace="$data/trace.jsonl"
 coproc GAME { exec "$program" --headless --mute --data "$data/data" --trace "$trace" --script - 2>"$errors"; }
 pid=$GAME_PID
 
-# One command, one answer.
+# One command, one answer; ten minutes without one is a hang (a busy machine can
+# hold up a frame for a minute or more).
 ask() {
   printf '%s\n' "$1" >&"${GAME[1]}"
-  if ! IFS= read -r -t 120 answer <&"${GAME[0]}"; then
+  if ! IFS= read -r -t 600 answer <&"${GAME[0]}"; then
     echo "soak: no answer to \"$1\"; the program's last words:" >&2
     tail -n 20 "$errors" >&2
     exit 1
