@@ -13,6 +13,8 @@
 #include "engine/core/World.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavLink.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -99,6 +101,8 @@ void PlayerControllor::setWalkSpeed(float value) {
 // ---------------------------------------------------------------- arrival
 
 void PlayerControllor::Update() {
+    JumpForWallFunc();
+    ForCrawling();
     if (grass_.prune()) InGrass = false;  // the tile stood in was cut or removed
     if (isSuccess) arrive(engine::Time::deltaTime);
 }
@@ -197,6 +201,9 @@ void PlayerControllor::OnTriggerExit(engine::Collider& other) {
 
 void PlayerControllor::onAttacked() {
     if (lost_) return;  // the level is lost: nothing counts until it restarts
+    // A vaulting or crawling player cannot be caught, also by a fist that was
+    // already swinging when the traversal began.
+    if (isJumpAndCrawling) return;
     const double now = engine::Time::time;
     if (now - gap <= kHitCooldown + kTimeEpsilon) return;
     gap = now;
@@ -285,6 +292,170 @@ void PlayerControllor::StopMove() {
     if (agent && agent->enabled()) agent->resetPath();
 }
 
+// ---------------------------------------------------------------- traversal
+
+void PlayerControllor::JumpForWallFunc() {
+    if (!ForwardHasWall(kObstacleRay) || !CanJump()) return;
+    startTraversal(Traversal::Vault);
+}
+
+void PlayerControllor::ForCrawling() {
+    if (!ForwardHasCrawling(kObstacleRay) || !CanCrawling()) return;
+    startTraversal(Traversal::Crawl);
+}
+
+bool PlayerControllor::ForwardHasWall(float length) {
+    return forwardHas("JumpWall", length);
+}
+
+bool PlayerControllor::ForwardHasCrawling(float length) {
+    return forwardHas("Crawling", length);
+}
+
+bool PlayerControllor::forwardHas(const char* layer, float length) {
+    const engine::Vec3 origin = transform().position() + engine::Vec3::up() * kRayHeight;
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(world(), origin, transform().forward(), length,
+                                  engine::Physics::GetMask({layer}), hit))
+        return false;
+    _coll = hit.collider;
+    return true;
+}
+
+bool PlayerControllor::agentTakesLinks() const {
+    return agent && agent->enabled() && (agent->areaMask & (1 << kLinkArea)) != 0;
+}
+
+bool PlayerControllor::CanJump() const {
+    return agentTakesLinks() && !IsJump_;
+}
+
+bool PlayerControllor::CanCrawling() const {
+    return agentTakesLinks() && !IsCrawling_;
+}
+
+engine::NavLink* PlayerControllor::ColliderGetLinkData(engine::Collider* obstacle) const {
+    if (!obstacle || obstacle->transform().childCount() == 0) return nullptr;
+    return obstacle->transform().child(0)->entity().getComponent<engine::NavLink>();
+}
+
+void PlayerControllor::startTraversal(Traversal kind) {
+    engine::Collider* obstacle = _coll.get();
+    engine::NavLink* link = ColliderGetLinkData(obstacle);
+    if (!link) {
+        traversalFaults_.error(obstacle->entity().path(), [&] {
+            return "PlayerControllor: the obstacle \"" + obstacle->entity().path() +
+                   "\" has no NavLink on its first child entity; it cannot be traversed";
+        });
+        return;
+    }
+    engine::Entity& linkEntity = link->entity();
+    linkEntity.setActive(true);
+
+    // The link's ends from their height and their distance along the link
+    // entity's forward direction; the sideways part is not used.
+    const engine::Transform& at = linkEntity.transform();
+    auto point = [&](engine::Vec3 p) {
+        return at.position() + engine::Vec3::up() * p.y + at.forward() * p.z;
+    };
+    const engine::Vec3 start = point(link->start), end = point(link->end);
+    const engine::Vec3 here = transform().position();
+    // The far end; equal distances go to the end point.
+    const engine::Vec3 target =
+        engine::Vec3::distance(here, start) > engine::Vec3::distance(here, end) ? start : end;
+    if (!agent->setDestination(target)) {
+        traversalFaults_.error(obstacle->entity().path() + "#end", [&] {
+            return "PlayerControllor: the far end of the obstacle \"" + obstacle->entity().path() +
+                   "\" is not on walkable ground; it cannot be traversed";
+        });
+        linkEntity.setActive(false);
+        return;
+    }
+    const engine::Vec3 endPos = agent->destination();
+    if (kind == Traversal::Vault) {
+        IsJump_ = true;
+        PlayLinkForWallAnimation(kVaultTime, endPos);
+    } else {
+        IsCrawling_ = true;
+        PlayLinkForCrawlingAnimation(kCrawlTime, endPos);
+    }
+}
+
+void PlayerControllor::PlayLinkForWallAnimation(float value, engine::Vec3 endPos) {
+    if (jumpWindows) stopRoutine(jumpWindows);
+    jumpWindows = startRoutine(WallAnimation(value, endPos, _coll));
+}
+
+void PlayerControllor::PlayLinkForCrawlingAnimation(float value, engine::Vec3 endPos) {
+    if (CrawlingWindows) stopRoutine(CrawlingWindows);
+    CrawlingWindows = startRoutine(CrawlingAnimation(value, endPos, _coll));
+}
+
+void PlayerControllor::face(engine::Vec3 direction) {
+    direction.y = 0;
+    if (direction.sqrMagnitude() > 1e-8f)
+        transform().setRotation(engine::Quat::lookRotation(direction, engine::Vec3::up()));
+}
+
+engine::Routine PlayerControllor::WallAnimation(float _timer, engine::Vec3 endPos,
+                                                engine::Ref<engine::Collider> obstacle) {
+    if (agent) agent->setEnabled(false);
+    IsJump_ = true;
+    isJumpAndCrawling = true;
+    const engine::Vec3 startPos = transform().position();
+    if (Ani) Ani->setTrigger(ConstDefine::AnimatorStr::JumpWall);
+    float normalizedTime = 0;
+    const engine::Vec3 targetForward{endPos.x - startPos.x, 0, endPos.z - startPos.z};
+    engine::Vec3 startForward = transform().forward();
+    startForward.y = 0;
+    while (normalizedTime < _timer) {
+        const float t = engine::Mathf::Clamp01(normalizedTime / _timer);
+        face(startForward + (targetForward - startForward) * t);
+        const float h = WallCurve.evaluate(normalizedTime / _timer);
+        transform().setPosition(startPos + (endPos - startPos) * t +
+                                engine::Vec3::up() * (h + kVaultLift));
+        normalizedTime += engine::Time::deltaTime;
+        co_await engine::NextFrame{};
+    }
+    face(targetForward);
+    transform().setPosition(endPos);
+    endTraversal(obstacle, IsJump_);
+}
+
+engine::Routine PlayerControllor::CrawlingAnimation(float _timer, engine::Vec3 endPos,
+                                                    engine::Ref<engine::Collider> obstacle) {
+    if (agent) agent->setEnabled(false);
+    IsCrawling_ = true;
+    isJumpAndCrawling = true;
+    const engine::Vec3 startPos = transform().position();
+    if (Ani) Ani->setBool(ConstDefine::AnimatorStr::Crawling, true);
+    float normalizedTime = 0;
+    const engine::Vec3 targetForward{endPos.x - startPos.x, 0, endPos.z - startPos.z};
+    while (normalizedTime < _timer) {
+        face(targetForward);
+        transform().setPosition(startPos + (endPos - startPos) *
+                                               engine::Mathf::Clamp01(normalizedTime / _timer));
+        normalizedTime += engine::Time::deltaTime;
+        co_await engine::NextFrame{};
+    }
+    face(targetForward);
+    transform().setPosition(endPos);
+    if (Ani) Ani->setBool(ConstDefine::AnimatorStr::Crawling, false);
+    endTraversal(obstacle, IsCrawling_);
+}
+
+// The common end of both Routines: the agent back on, the traversal's flag
+// cleared, the obstacle's link off.
+void PlayerControllor::endTraversal(const engine::Ref<engine::Collider>& obstacle,
+                                    bool& running) {
+    if (agent) agent->setEnabled(true);
+    running = false;
+    if (engine::Collider* o = obstacle.get())
+        if (o->transform().childCount() > 0) o->transform().child(0)->entity().setActive(false);
+    isJumpAndCrawling = false;
+    StopMove();
+}
+
 TIPTOE_TYPE(PlayerControllor) {
     t.base<engine::Behaviour>()
         .field("TargetRotation", &PlayerControllor::TargetRotation)
@@ -298,6 +469,9 @@ TIPTOE_TYPE(PlayerControllor) {
         .field("magnet", &PlayerControllor::magnet)
         .field("box", &PlayerControllor::box)
         .field("boxOrignLocalPos", &PlayerControllor::boxOrignLocalPos)
+        .readOnly("IsJump", &PlayerControllor::IsJump)
+        .readOnly("IsCrawling", &PlayerControllor::IsCrawling)
+        .field("WallCurve", &PlayerControllor::WallCurve)
         .property("gap", &PlayerControllor::gapSeconds, &PlayerControllor::setGapSeconds)
         .op("ReduceHp", &PlayerControllor::ReduceHp)
         .op("Stand", &PlayerControllor::Stand)

@@ -65,6 +65,18 @@ class JoystickWalker {
         return false;
     }
 
+    // One correction straight towards `goal`, whatever lies between (two frames).
+    void steerToward(const std::vector<float>& goal) {
+        press();
+        const std::vector<float> at = position();
+        if (at.empty()) return;
+        const float d = flatDistance(at, goal);
+        if (d < 1e-3f) return;
+        const float dx = (goal[0] - at[0]) / d, dz = (goal[2] - at[2]) / d;
+        game_.send("pointer move " + pixel(x_ + dx * reach_, y_ + dz * reach_));
+        game_.send("step 2");
+    }
+
     bool pressed() const { return down_; }
     void press() {
         if (down_) return;

@@ -104,6 +104,31 @@ class StealthWalker {
         return true;
     }
 
+    // A vault or a crawl: walks up to `approach` (as any stretch) and, once the
+    // landing place stays out of every cone until the character has landed and
+    // crouched there, steers on towards `landing` until the player's traversal
+    // flag `flag` ("IsJump" or "IsCrawling") has come and gone, then lifts the
+    // thumb where it landed (in grass, it hides there).
+    bool traverse(const Point& approach, const Point& landing, const std::string& flag) {
+        if (!visit(approach, 0.15f, std::nullopt)) return false;
+        const float traversal = flag == "IsCrawling" ? 2.0f : 0.7f;
+        waitUntilSafe({walker_.position(), landing}, traversal + kSettle, true);
+        crouched_ = false;
+        auto running = [&] {
+            return get(character_, "PlayerControllor", flag).get<bool>();
+        };
+        bool started = false;
+        for (int i = 0; i < 90 && !started; ++i) {
+            walker_.steerToward(landing);
+            started = running();
+        }
+        if (!started) return false;
+        for (int i = 0; i < 300 && running(); ++i) game_.send("step 2");
+        walker_.release();
+        crouched_ = true;
+        return !running();
+    }
+
     // Whether any guard registered anyone, seen at any look during the walk.
     bool everRegistered() const { return registered_; }
     int emergencies() const { return emergencies_; }
@@ -261,23 +286,38 @@ class StealthWalker {
     // Whether walking `way` from now on stays out of every cone for as long as the
     // guards' moves are known (until their next patrol points); what comes after is
     // watched on the way.
-    bool safe(const std::vector<Point>& way) {
+    // `extra` seconds are spent at the way's end beyond the walk (a traversal
+    // slower than walking, the crouch after it); with `whole`, a guard that may
+    // come within sight of the way's end is followed for the whole time, beyond
+    // its next patrol pick as turning any way and walking off from there.
+    bool safe(const std::vector<Point>& way, float extra = 0, bool whole = false) {
         if (guards_.empty()) return true;
         look();
         const double t = lookedAt_;
         const auto points = sample(way);
         const float length = points.back().first;
-        const float total = length / kPace + kSettle + kPaceSlack;
+        const float total = length / kPace + kSettle + kPaceSlack + extra;
         for (const Guard& g : guards_) {
             if (g.state != "Normal" && g.state != "NULL") return false;
+            const bool near = distanceToPatrol(g, way.back()) < g.radius + kRangeMargin;
+            const double nextPick = g.pickedAt < 0 ? t : g.pickedAt + 2;
             for (float tau = 0; tau <= total; tau += 0.05f) {
                 float gx, gz, heading;
-                if (!foresee(g, t, tau, gx, gz, heading)) break;
+                float spread = 0, drift = 0;
+                if (!foresee(g, t, tau, gx, gz, heading)) {
+                    if (!whole || !near) break;
+                    // Past its next pick it may turn any way at its rate and walk
+                    // off at its pace from where it was heading.
+                    const float past = static_cast<float>(t + tau - (nextPick - 0.1));
+                    spread = g.turnRate * past;
+                    drift = kPatrolSpeed * past;
+                }
                 const float lo = kPace * (tau - kPaceSlack), hi = kPace * (tau + kPaceSlack);
                 for (const auto& [s, p] : points) {
                     const bool standing = s == length && tau * kPace > length;
                     if ((s < lo || s > hi) && !standing) continue;
-                    if (inCone(gx, gz, heading, g, p[0], p[2], kRangeMargin, kAngleMargin))
+                    if (inCone(gx, gz, heading, g, p[0], p[2], kRangeMargin + drift,
+                               kAngleMargin + spread))
                         return false;
                 }
             }
@@ -324,11 +364,11 @@ class StealthWalker {
         return go;
     }
 
-    void waitUntilSafe(const std::vector<Point>& way) {
+    void waitUntilSafe(const std::vector<Point>& way, float extra = 0, bool whole = false) {
         if (std::getenv("TIPTOE_STEALTH_ECHO"))
             std::fprintf(stderr, "stretch from %.2f %.2f to %.2f %.2f at %.2f\n", way.front()[0],
                          way.front()[2], way.back()[0], way.back()[2], now());
-        while (!safe(way) || !clearToGo(way)) {
+        while (!safe(way, extra, whole) || !clearToGo(way)) {
             if (walker_.pressed()) walker_.release();
             crouched_ = true;
             game_.send("step 6");
@@ -364,6 +404,7 @@ class StealthWalker {
             }
             if (next < stops.size()) ++emergencies_;  // lifted the thumb where it stood
         }
+        if (std::getenv("TIPTOE_STEALTH_ECHO") && next < stops.size()) std::fprintf(stderr, "gave up: next %zu/%zu at %.2f %.2f interrupted %d\n", next, stops.size(), walker_.position()[0], walker_.position()[2], int(walker_.interrupted()));
         return next == stops.size();
     }
 

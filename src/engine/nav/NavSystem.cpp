@@ -209,10 +209,12 @@ void NavSystem::addObstacle(NavObstacle& o) {
     if (hasMesh_) {
         o.carved_ = NavMesh::boxOf(o.transform(), o.center, o.size);
         o.handle_ = mesh_.addObstacle(o.carved_);
+        obstaclesDirty_ = true;
     }
 }
 
 void NavSystem::removeObstacle(NavObstacle& o) {
+    if (o.handle_) obstaclesDirty_ = true;
     mesh_.removeObstacle(o.handle_);
     o.handle_ = 0;
     std::erase(obstacles_, &o);
@@ -372,6 +374,13 @@ bool NavSystem::agentHasPath(const NavAgent& a) const {
 
 bool NavSystem::setDestination(NavAgent& a, Vec3 target) {
     if (a.slot_ < 0 || !crowd_) return false;
+    // A link or an obstacle switched on or off this frame counts for a path
+    // planned now (a door opened and a walk out through it asked for at once).
+    if (linksDirty_ || obstaclesDirty_) {
+        syncLinks();
+        mesh_.update();
+        obstaclesDirty_ = false;
+    }
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.slot_);
     const dtQueryFilter& filter = filterOf(a);
     dtNavMeshQuery* q = mesh_.query();
@@ -514,6 +523,7 @@ void NavSystem::onNavigation(float dt) {
     syncLinks();
     syncObstacles();
     mesh_.update();
+    obstaclesDirty_ = false;
     for (NavAgent* a : std::vector<NavAgent*>(agents_)) {
         if (a->slot_ < 0) {
             place(*a, a->transform().position());

@@ -98,6 +98,7 @@ class NavSystem : public WorldSystem {
     std::vector<NavObstacle*> obstacles_;
     std::vector<NavLink*> links_;
     bool linksDirty_ = false;
+    bool obstaclesDirty_ = false;  // an obstacle came or went since the mesh was updated
 };
 
 }  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// A landing for an entity that drops into place when it is shown (the exit
+// house): each time its entity becomes active it moves to the world position
+// `movePos` over 0.2 s with the ease `ease`; on touching down the sound "stone
+// drop" plays, the follow camera shakes, the haptic pattern Success plays and a
+// puff of the smoke template "小型烟" rises in front of the landing place
+// (`movePos` + (0, 0, 1), made a child of the main camera).
+//
+// The level places the entity where it falls from (above its resting place) and
+// leaves it inactive until it is revealed.
+#include "engine/core/Behaviour.h"
+#include "engine/math/Ease.h"
+#include "engine/math/Vec3.h"
+#include "engine/services/Log.h"
+
+class EndingBump : public engine::Behaviour {
+  public:
+    static constexpr float kDropTime = 0.2f;
+
+    void OnEnable() override;
+    // Runs when the drop's tween completes.
+    void setYanWu();
+
+    engine::Vec3 movePos;
+    engine::Ease ease = engine::Ease::OutQuad;
+
+  private:
+    engine::LogOnce noCamera_;
+};
