@@ -2,6 +2,7 @@
 // (a tenth of them blended) with a particle burst, under a full canvas draw list.
 // Needs a display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_render
+// With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures).
 // Prints the median, 90th and 99th percentile of the frame time: the world's step
 // with its drawing, the buffer swap and glFinish, so the software rasteriser's work
 // and the copy to the window count (what a player waits for).
@@ -121,6 +122,10 @@ void BM_RenderFrame(benchmark::State& state) {
             glFinish();
             auto t1 = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        if (const char* shot = std::getenv("TIPTOE_BENCH_SHOT")) {
+            std::string why;
+            if (!renderer.saveScreenshot(shot, why)) state.SkipWithError(why.c_str());
         }
         state.counters["drawCalls"] = renderer.stats().drawCalls;
         state.counters["meshes"] = renderer.stats().meshesDrawn;

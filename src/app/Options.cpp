@@ -22,8 +22,11 @@ std::optional<int> Options::parse(int argc, char** argv) {
     cli.add_option("--data", dataDir, "keep saved progress and logs in DIR")
         ->check(named);
     cli.add_option("--seed", seed, "seed of the random source (headless default 0)");
-    cli.add_option("--dt", dt, "fixed frame time of a headless run in seconds")
-        ->check(CLI::Range(0.0001, 1.0));
+    CLI::Option* dtOption =
+        cli.add_option("--dt", dt,
+                       "fixed frame time in seconds (headless runs: 1/60 unless given; a "
+                       "windowed run given it steps by it instead of the clock)")
+            ->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--frames", frames, "run N frames, then exit")->check(CLI::NonNegativeNumber);
     cli.add_option("--trace", trace, "write the run's trace as JSON lines to FILE")
         ->check(named);
@@ -40,6 +43,7 @@ std::optional<int> Options::parse(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    dtGiven = dtOption->count() > 0;
     if (!window.empty()) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
