@@ -2,8 +2,10 @@
 // (a tenth of them blended) with a particle burst, under a full canvas draw list.
 // Needs a display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_render
-// Prints the median, 90th and 99th percentile of the frame time (glFinish
-// included, so the software rasteriser's work counts).
+// With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures).
+// Prints the median, 90th and 99th percentile of the frame time: the world's step
+// with its drawing, the buffer swap and glFinish, so the software rasteriser's work
+// and the copy to the window count (what a player waits for).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -116,10 +118,14 @@ void BM_RenderFrame(benchmark::State& state) {
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             world.step(1.0f / 60);  // draws in its drawing step
+            platform.present();
             glFinish();
             auto t1 = std::chrono::steady_clock::now();
-            platform.present();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        if (const char* shot = std::getenv("TIPTOE_BENCH_SHOT")) {
+            std::string why;
+            if (!renderer.saveScreenshot(shot, why)) state.SkipWithError(why.c_str());
         }
         state.counters["drawCalls"] = renderer.stats().drawCalls;
         state.counters["meshes"] = renderer.stats().meshesDrawn;

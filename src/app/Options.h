@@ -10,6 +10,7 @@ struct Options {
     std::string dataDir;
     std::optional<unsigned> seed;
     float dt = 1.0f / 60.0f;
+    bool dtGiven = false;  // a windowed run steps by `dt` too, not by the clock
     long frames = -1;  // -1 = until the game or the script ends
     std::string trace;
     std::string screenshot;

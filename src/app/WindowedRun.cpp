@@ -17,6 +17,7 @@ struct WindowedRun::Parts {
     World* world = nullptr;
     Uint64 lastTick = 0;
     bool wasFocused = true;
+    float fixedDt = 0;  // > 0: each frame steps by it, whatever the clock says
 };
 
 WindowedRun::WindowedRun() : parts_(std::make_unique<Parts>()) {}
@@ -40,6 +41,7 @@ bool WindowedRun::open(World& world, const Options& options, std::string& error)
     world.systemOrAdd<Renderer>();
     Renderer::canvasSource = &ui::CanvasSystem::fillDrawList;
     parts_->lastTick = SDL_GetPerformanceCounter();
+    if (options.dtGiven) parts_->fixedDt = options.dt;
     return true;
 }
 
@@ -53,6 +55,7 @@ void WindowedRun::frame(World& world) {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = float(double(now - p.lastTick) / double(SDL_GetPerformanceFrequency()));
     p.lastTick = now;
+    if (p.fixedDt > 0) dt = p.fixedDt;
     bool focused = p.platform.focused();
     if (focused && p.wasFocused) {
         // The world's own catch-up limit bounds long frames; a frame is never zero.

@@ -1,6 +1,6 @@
 #pragma once
 // The windowed side of a run: the window and its input, the renderer, and the
-// real-time frame clock. While the window has no focus the world does not step
+// real-time frame clock (or, given --dt, a fixed frame time, for repeatable pictures). While the window has no focus the world does not step
 // (the game pauses); the last picture is still shown.
 #include <memory>
 #include <string>

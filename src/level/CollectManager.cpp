@@ -64,7 +64,7 @@ void CollectManager::Start() {
 void CollectManager::Update() {
     if (_collecting || collectType == CollectType::Chill || collectType == CollectType::Magent)
         return;
-    transform().rotate({0, kSpinDegreesPerSecond * engine::Time::deltaTime, 0});
+    transform().rotate(spin_.over(engine::Time::deltaTime));
 }
 
 void CollectManager::FixedUpdate() {
@@ -141,10 +141,13 @@ void CollectManager::collectCoin() {
 
 void CollectManager::collectHeart() {
     if (GameDate* date = gameDate(entity())) {
-        if (++date->PlayerHP > kMaxHp)
+        // Compared before adding, so that no stored value can overflow.
+        if (date->PlayerHP >= kMaxHp) {
             date->PlayerHP = kMaxHp;
-        else
+        } else {
+            ++date->PlayerHP;
             showHealing();
+        }
         CollectUI::instance()->SetTheHp(date->PlayerHP);
     }
     startCollecting();

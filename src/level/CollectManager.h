@@ -18,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/TweenHandle.h"
+#include "engine/math/SpinStep.h"
 #include "engine/math/Vec3.h"
 #include "level/CollectType.h"
 
@@ -82,4 +83,5 @@ class CollectManager : public engine::Behaviour {
     engine::TweenHandle pull_;
     engine::Ref<engine::Entity> toucher_;  // the volume that last touched, if no player singleton
     engine::Ref<engine::Entity> camera_;
+    engine::SpinStep spin_{{0, kSpinDegreesPerSecond, 0}};
 };

@@ -5,7 +5,7 @@
 #include "engine/reflection/TypeRegistry.h"
 
 void Gold::Update() {
-    transform().rotate({0, kSpinDegreesPerSecond * engine::Time::deltaTime, 0});
+    transform().rotate(spin_.over(engine::Time::deltaTime));
 }
 
 TIPTOE_TYPE(Gold) {

@@ -210,7 +210,7 @@ void PlayerControllor::onAttacked() {
     if (CameraController* cam = CameraController::Instance.get()) cam->CameraShake();
     if (engine::IHaptics* haptics = engine::Services::haptics)
         haptics->play(engine::HapticPattern::Success);
-    if (PlayerHP == 0) return;
+    if (PlayerHP <= 0) return;
     if (engine::Random::range(0, 2) == 0)
         ReduceHp();  // an accepted hit costs one point half the time
 }
@@ -231,11 +231,13 @@ void PlayerControllor::onSuccessArea() {
 void PlayerControllor::ReduceHp() {
     if (lost_) return;
     const int before = PlayerHP;
+    // One point less, never below 0; compared first so that no value can overflow.
+    auto lessOne = [](int hp) { return hp > 0 ? hp - 1 : 0; };
     if (GameDate* date = GameDate::Instance.get()) {
-        date->PlayerHP = std::max(0, date->PlayerHP - 1);
+        date->PlayerHP = lessOne(date->PlayerHP);
         PlayerHP = date->PlayerHP;
     } else {
-        PlayerHP = std::max(0, PlayerHP - 1);
+        PlayerHP = lessOne(PlayerHP);
     }
     CollectUI::instance()->SetTheHp(PlayerHP);
     // Only the call that takes the last point loses the level: two hits in one
@@ -457,7 +459,7 @@ void PlayerControllor::endTraversal(const engine::Ref<engine::Collider>& obstacl
 TIPTOE_TYPE(PlayerControllor) {
     t.base<engine::Behaviour>()
         .field("TargetRotation", &PlayerControllor::TargetRotation)
-        .field("PlayerHP", &PlayerControllor::PlayerHP)
+        .field("PlayerHP", &PlayerControllor::PlayerHP).range(0, 99)
         .field("isSuccess", &PlayerControllor::isSuccess)
         .field("isEnemyAiEnd", &PlayerControllor::isEnemyAiEnd)
         .field("EndingPos", &PlayerControllor::EndingPos)

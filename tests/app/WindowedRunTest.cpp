@@ -201,3 +201,24 @@ TEST(WindowedRun, ScreenshotsThatCannotBeWrittenAnswerAnErrorAndAFailedExitShotE
               (std::set<std::string>{"data", "err.txt", "fifo", "folder", "ok.png", "script.txt"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
 }
+
+// Given --dt, a window steps by it and not by the clock: the same frames give the
+// same game time and the same picture, run after run.
+TEST(WindowedRun, AFixedFrameTimeGivesTheSameTimeAndPictureEveryRun) {
+    NEEDS_XVFB();
+    TempDir dir("tiptoe-window");
+    std::vector<std::string> pictures;
+    for (int run = 0; run < 2; ++run) {
+        auto shot = dir / ("fixed" + std::to_string(run) + ".png");
+        WindowedResult r =
+            runWindowed(dir, "--scene RenderDemo --seed 3 --dt 0.05",
+                        "step 40\nscreenshot " + shot.string() + "\nquit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.answers.size(), 3u) << r.err;
+        EXPECT_NEAR(r.answers[0]["time"].get<double>(), 2.0, 1e-4);
+        std::ifstream in(shot, std::ios::binary);
+        pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_EQ(pictures[0], pictures[1]);
+}

@@ -3,6 +3,7 @@
 // the arrival, grass and the crouch.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -272,6 +273,16 @@ TEST_F(PlayerTest, HitsAtZeroHealthOnlyShakeAndNeverGoBelowZero) {
     frames(2, 0.1f);
     EXPECT_NE(gm->GameType, E_GameType::Lose);
     EXPECT_EQ(count(sounds, "Music/Sound/dead"), 0);
+}
+
+// Health that data can no longer give (below 0) is still taken down without
+// overflowing: it ends at 0 and does not count as losing the last point.
+TEST_F(PlayerTest, ReducingHealthFromTheLowestIntStopsAtZero) {
+    setHealth(INT_MIN);
+    player->ReduceHp();
+    EXPECT_EQ(player->PlayerHP, 0);
+    EXPECT_EQ(date->PlayerHP, 0);
+    EXPECT_NE(gm->GameType, E_GameType::Lose);
 }
 
 TEST_F(PlayerTest, TwoPointsTakenInOneStepLoseTheLevelOnce) {

@@ -19,6 +19,11 @@ const std::string& Component::tag() const {
     return entity_->tag();
 }
 
+std::string Component::source() const {
+    if (!sourceFile_) return {};
+    return *sourceFile_ + ":" + std::to_string(sourceLine_);
+}
+
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

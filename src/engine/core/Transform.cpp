@@ -39,11 +39,13 @@ const Mat4& Transform::composeMatrix() const {
 
 void Transform::markStale() {
     poseStale_ = matrixStale_ = true;
+    ++poseStamp_;
     for (Transform* c : children_) c->invalidate();
 }
 
 void Transform::parentChanged() {
     poseStale_ = matrixStale_ = true;
+    ++poseStamp_;
     hierarchyStamp_ = nextHierarchyStamp();
     for (Transform* c : children_) c->parentChanged();
 }

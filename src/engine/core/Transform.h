@@ -67,8 +67,10 @@ class Transform {
     Vec3 up() const { return rotation() * Vec3::up(); }
     void lookAt(Vec3 worldPoint, Vec3 up = Vec3::up());
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
-    void rotate(Vec3 localEulerDelta) {
-        localRotation_ = (localRotation_ * Quat::euler(localEulerDelta)).normalized();
+    void rotate(Vec3 localEulerDelta) { rotate(Quat::euler(localEulerDelta)); }
+    // Turns by `localDelta` after the local rotation (a steady spin: see SpinStep).
+    void rotate(Quat localDelta) {
+        localRotation_ = (localRotation_ * localDelta).normalized();
         invalidate();
     }
 
@@ -92,6 +94,10 @@ class Transform {
 
     // Changes whenever this transform or one above it gets another parent.
     std::uint64_t hierarchyStamp() const { return hierarchyStamp_; }
+    // Changes whenever the world pose may have changed since it was last read: a
+    // reader that keeps the stamp beside the pose it read can skip an unmoved one.
+    // (A change made while the pose is still unread changes it only once.)
+    std::uint32_t poseStamp() const { return poseStamp_; }
 
   private:
     friend class World;
@@ -121,6 +127,7 @@ class Transform {
     mutable Pose pose_;
     mutable Mat4 matrix_;
     mutable bool poseStale_ = true, matrixStale_ = true;
+    std::uint32_t poseStamp_ = 0;
     std::uint64_t hierarchyStamp_;
 };
 

@@ -22,6 +22,7 @@ struct ValueSpec {
 
 struct ComponentSpec {
     const TypeRecord* record = nullptr;
+    const std::string* file = nullptr;  // ParseContext::fileName
     int line = 0;
     std::vector<ValueSpec> values;
 };

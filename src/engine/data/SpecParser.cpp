@@ -234,6 +234,7 @@ std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& 
                                                               bool skipTypeKey) {
     ComponentSpec spec;
     spec.record = &record;
+    spec.file = ctx_.fileName();
     spec.line = ParseContext::lineOf(at);
     bool ok = true;
     if (!map.IsMap()) {

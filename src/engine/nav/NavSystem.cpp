@@ -80,8 +80,10 @@ bool NavSystem::rebuild() {
     for (NavObstacle* o : obstacles_) o->handle_ = 0;
 
     std::vector<NavMesh::Box> walkable, blocks;
-    for (NavSurface* s : world_.findObjectsOfType<NavSurface>())
+    const std::vector<NavSurface*> surfaces = world_.findObjectsOfType<NavSurface>();
+    for (NavSurface* s : surfaces)
         walkable.push_back(NavMesh::boxOf(s->transform(), s->center, s->size));
+    if (!surfacesFit(surfaces, walkable)) return false;
     for (NavBlock* b : world_.findObjectsOfType<NavBlock>())
         blocks.push_back(NavMesh::boxOf(b->transform(), b->center, b->size));
     if (walkable.empty()) {
@@ -106,6 +108,38 @@ bool NavSystem::rebuild() {
         if (place(*a, a->transform().position()) && path) setDestination(*a, dest);
     }
     return true;
+}
+
+namespace {
+std::string placeOf(const NavSurface& s) {
+    std::string where = s.source();
+    return (where.empty() ? "" : where + ": ") + "NavSurface on \"" + s.entity().path() + "\"";
+}
+}  // namespace
+
+bool NavSystem::surfacesFit(const std::vector<NavSurface*>& surfaces,
+                            const std::vector<NavMesh::Box>& boxes) const {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    size_t lowest[3] = {0, 0, 0}, highest[3] = {0, 0, 0};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        Vec3 l, h;
+        NavMesh::boundsOf(boxes[i], l, h);
+        if (std::string why = NavMesh::checkSpan(l, h, settings); !why.empty()) {
+            Log::error(placeOf(*surfaces[i]) + ": " + why);
+            return false;
+        }
+        for (int k = 0; k < 3; k += 2) {
+            if (l[k] < lo[k]) lo[k] = l[k], lowest[k] = i;
+            if (h[k] > hi[k]) hi[k] = h[k], highest[k] = i;
+        }
+    }
+    std::string why = NavMesh::checkSpan(lo, hi, settings);
+    if (why.empty()) return true;
+    // Name the two surfaces farthest apart along the longer side.
+    int k = hi.x - lo.x >= hi.z - lo.z ? 0 : 2;
+    Log::error(placeOf(*surfaces[lowest[k]]) + " and " + placeOf(*surfaces[highest[k]]) +
+               " together: " + why);
+    return false;
 }
 
 void NavSystem::makeCrowd(int capacity) {

@@ -10,15 +10,34 @@ namespace engine {
 
 namespace {
 
-// Broadphase groups: plain volumes (no trigger, no body) can never give a report with each
-// other, so their pairs are not even kept.
-constexpr int kPlainGroup = 64;
-constexpr int kActiveGroup = 128;
+// Broadphase classes: a pair can report only with a trigger and a volume on a body among
+// its two, so pairs of other kinds are not even kept (and the narrow phase never sees
+// them). A class is a group bit; its mask holds the classes it can report with.
+enum : int {
+    kTriggerOnBody = 1,  // with anything
+    kFreeTrigger = 2,    // with volumes on bodies
+    kSolidOnBody = 4,    // with triggers
+    kPlain = 8,          // with triggers on bodies
+};
 constexpr int kTriggerFlag = 1;
 constexpr float kMinDimension = 1e-4f;  // Bullet shapes need some thickness
 
-bool isActive(const BulletScene::Role& r) {
-    return r.trigger || r.body != 0;
+int classOf(const BulletScene::Role& r) {
+    if (r.trigger) return r.body != 0 ? kTriggerOnBody : kFreeTrigger;
+    return r.body != 0 ? kSolidOnBody : kPlain;
+}
+
+int maskOf(int group) {
+    switch (group) {
+        case kTriggerOnBody:
+            return kTriggerOnBody | kFreeTrigger | kSolidOnBody | kPlain;
+        case kFreeTrigger:
+            return kTriggerOnBody | kSolidOnBody;
+        case kSolidOnBody:
+            return kTriggerOnBody | kFreeTrigger;
+        default:
+            return kTriggerOnBody;
+    }
 }
 
 btVector3 bt(Vec3 v) {
@@ -28,32 +47,22 @@ Vec3 fromBt(const btVector3& v) {
     return {v.x(), v.y(), v.z()};
 }
 
-// Where the near callback puts the pairs it decides itself, while findOverlaps runs
-// Bullet's dispatch (one physics step at a time, on one thread).
-struct OverlapSink {
-    std::vector<std::pair<int, int>>* out = nullptr;
-    float tolerance = 0;
-};
-thread_local OverlapSink t_sink;
+// Whether the pair can give a report now: a trigger among them and two different bodies
+// (a volume on no body has body 0). The classes keep out most pairs that cannot; a role
+// changed within its class still needs this check.
+bool canReport(const btCollisionObject& a, const btCollisionObject& b) {
+    return ((a.getUserIndex2() | b.getUserIndex2()) & kTriggerFlag) &&
+           a.getUserIndex3() != b.getUserIndex3();
+}
 
-// Pairs that cannot report are dropped here. Pairs with a short exact test (a sphere, or
-// two capsules) are decided on our own shapes, far cheaper than Bullet's GJK and EPA;
-// the rest go through Bullet's narrow phase and are read from its contact manifolds.
-void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                  const btDispatcherInfo& info) {
-    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!((a->getUserIndex2() | b->getUserIndex2()) & kTriggerFlag)) return;
-    int bodyA = a->getUserIndex3(), bodyB = b->getUserIndex3();
-    if (bodyA == bodyB) return;  // both free, or one body's own volumes
-    auto* ga = static_cast<const VolumeGeometry*>(a->getUserPointer());
-    auto* gb = static_cast<const VolumeGeometry*>(b->getUserPointer());
-    bool overlapping = false;
-    if (t_sink.out && VolumeGeometry::overlapTest(*ga, *gb, t_sink.tolerance, overlapping)) {
-        if (overlapping) t_sink.out->emplace_back(a->getUserIndex(), b->getUserIndex());
-        return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+// Whether the contact manifolds of a pair's narrow phase hold a point within `tolerance`.
+bool touching(btCollisionAlgorithm& algorithm, btManifoldArray& manifolds, float tolerance) {
+    manifolds.resize(0);
+    algorithm.getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        for (int c = 0; c < manifolds[i]->getNumContacts(); ++c)
+            if (manifolds[i]->getContactPoint(c).getDistance() <= tolerance) return true;
+    return false;
 }
 
 std::unique_ptr<btCollisionShape> makeShape(const VolumeGeometry& g) {
@@ -94,6 +103,7 @@ struct BulletScene::Entry {
     std::unique_ptr<btCollisionShape> shape;
     VolumeGeometry geometry;
     Role role;
+    uint32_t changedIn = 0;  // the overlap pass after its last set()
 };
 
 struct BulletScene::Impl {
@@ -101,10 +111,8 @@ struct BulletScene::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-    Impl() {
-        dispatcher.setNearCallback(nearCallback);
-        world.setForceUpdateAllAabbs(false);
-    }
+    btManifoldArray manifolds;  // scratch
+    Impl() { world.setForceUpdateAllAabbs(false); }
 };
 
 BulletScene::BulletScene() : impl_(std::make_unique<Impl>()) {}
@@ -128,16 +136,20 @@ void BulletScene::set(int id, const VolumeGeometry& g, const Role& role) {
         e.object.setCollisionShape(e.shape.get());
         e.object.setWorldTransform(pose(g));
         e.object.setUserIndex(id);
-        e.object.setUserPointer(&e.geometry);
         e.object.setUserIndex2(role.trigger ? kTriggerFlag : 0);
         e.object.setUserIndex3(role.body);
-        bool active = isActive(role);
-        world.addCollisionObject(&e.object, active ? kActiveGroup : kPlainGroup,
-                                 active ? (kActiveGroup | kPlainGroup) : kActiveGroup);
+        e.changedIn = pass_ + 1;
+        const int group = classOf(role);
+        world.addCollisionObject(&e.object, group, maskOf(group));
+        // Bullet files a new object under its bare bounds; widen them by the contact
+        // threshold as for a moved one, so volumes that come within the tolerance without
+        // ever moving are paired too.
+        world.updateSingleAabb(&e.object);
         ++count_;
         return;
     }
     Entry& e = *slot;
+    e.changedIn = pass_ + 1;
     btBroadphaseProxy* proxy = e.object.getBroadphaseHandle();
     if (!e.geometry.sameShapeAs(g)) {
         std::unique_ptr<btCollisionShape> fresh = makeShape(g);
@@ -149,13 +161,13 @@ void BulletScene::set(int id, const VolumeGeometry& g, const Role& role) {
     e.geometry = g;
     e.object.setWorldTransform(pose(g));
     if (!(e.role == role)) {
-        bool wasActive = isActive(e.role), active = isActive(role);
+        const int was = classOf(e.role), group = classOf(role);
         e.role = role;
         e.object.setUserIndex2(role.trigger ? kTriggerFlag : 0);
         e.object.setUserIndex3(role.body);
-        if (wasActive != active) {
-            proxy->m_collisionFilterGroup = active ? kActiveGroup : kPlainGroup;
-            proxy->m_collisionFilterMask = active ? (kActiveGroup | kPlainGroup) : kActiveGroup;
+        if (was != group) {
+            proxy->m_collisionFilterGroup = group;
+            proxy->m_collisionFilterMask = maskOf(group);
             world.refreshBroadphaseProxy(&e.object);  // new proxy, pairs found afresh
             return;
         }
@@ -170,22 +182,52 @@ void BulletScene::erase(int id) {
     --count_;
 }
 
+// Each kept pair that can report is decided again only when one of its volumes was set
+// since the last pass; otherwise the answer of the last pass stands (it depends on the two
+// volumes and the tolerance alone). The answer is kept in the pair itself: the pass that
+// decided it and whether they touch. Pairs with a short exact test (a sphere, or two
+// capsules) are decided on our own shapes, far cheaper than Bullet's GJK and EPA; the rest
+// go through Bullet's narrow phase and are read from the pair's contact manifolds.
 void BulletScene::findOverlaps(float tolerance, std::vector<std::pair<int, int>>& out) {
     out.clear();
     btCollisionDispatcher& d = impl_->dispatcher;
-    // Only this step's contacts count: drop what the manifolds kept from the last one.
-    for (int i = 0; i < d.getNumManifolds(); ++i) d.getManifoldByIndexInternal(i)->clearManifold();
     impl_->world.computeOverlappingPairs();
-    t_sink = {&out, tolerance};
-    d.dispatchAllCollisionPairs(impl_->world.getPairCache(), impl_->world.getDispatchInfo(), &d);
-    t_sink = {};
-    for (int i = 0; i < d.getNumManifolds(); ++i) {
-        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        bool touching = false;
-        for (int c = 0; c < m->getNumContacts() && !touching; ++c)
-            touching = m->getContactPoint(c).getDistance() <= tolerance;
-        if (touching)
-            out.emplace_back(m->getBody0()->getUserIndex(), m->getBody1()->getUserIndex());
+    btBroadphasePairArray& pairs = impl_->world.getPairCache()->getOverlappingPairArray();
+    if (pass_ == kLastPass || tolerance != tolerance_) {
+        // Start counting again (or a new tolerance): every pair is decided afresh.
+        pass_ = 0;
+        for (int i = 0; i < pairs.size(); ++i) pairs[i].m_internalTmpValue = 0;
+        tolerance_ = tolerance;
+    }
+    const uint32_t last = pass_;
+    ++pass_;
+    const btDispatcherInfo& info = impl_->world.getDispatchInfo();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!canReport(*a, *b)) continue;
+        const Entry& ea = *entries_[a->getUserIndex()];
+        const Entry& eb = *entries_[b->getUserIndex()];
+        const auto kept = static_cast<uint32_t>(pair.m_internalTmpValue);
+        bool overlapping;
+        if (last != 0 && (kept >> 1) == last && ea.changedIn != pass_ && eb.changedIn != pass_) {
+            overlapping = kept & 1u;
+        } else if (!VolumeGeometry::overlapTest(ea.geometry, eb.geometry, tolerance,
+                                                overlapping)) {
+            // Only this pass's contacts count: drop what the manifolds kept from the last.
+            if (pair.m_algorithm) {
+                impl_->manifolds.resize(0);
+                pair.m_algorithm->getAllContactManifolds(impl_->manifolds);
+                for (int m = 0; m < impl_->manifolds.size(); ++m)
+                    impl_->manifolds[m]->clearManifold();
+            }
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            overlapping =
+                pair.m_algorithm && touching(*pair.m_algorithm, impl_->manifolds, tolerance);
+        }
+        pair.m_internalTmpValue = static_cast<int>((pass_ << 1) | (overlapping ? 1u : 0u));
+        if (overlapping) out.emplace_back(a->getUserIndex(), b->getUserIndex());
     }
 }
 

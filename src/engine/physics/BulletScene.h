@@ -3,7 +3,8 @@
 // detection only). It decides which trigger pairs overlap in a physics step, and offers
 // Bullet's own ray test as the reference that the query grid is checked against.
 // Only pairs that can give a trigger report reach Bullet's narrow phase: at least one
-// trigger, at least one volume on a body, and not two volumes of the same body.
+// trigger, at least one volume on a body, and not two volumes of the same body. A pair
+// whose two volumes were not set since the last overlap pass keeps its last answer.
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -33,7 +34,7 @@ class BulletScene {
     size_t size() const { return count_; }
 
     // Runs collision detection and lists the id pairs whose volumes touch or overlap
-    // (surfaces within `tolerance`).
+    // (surfaces within `tolerance`, the same in every pass).
     void findOverlaps(float tolerance, std::vector<std::pair<int, int>>& out);
 
     // Bullet's closest-hit ray test over the same volumes, with the same filters. `gjk`
@@ -47,6 +48,10 @@ class BulletScene {
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<Entry>> entries_;
     size_t count_ = 0;
+    // Overlap passes run since the count last started; a pair keeps its pass in 31 bits.
+    static constexpr uint32_t kLastPass = 0x7fffffff;
+    uint32_t pass_ = 0;
+    float tolerance_ = 0;
 };
 
 }  // namespace engine

@@ -120,8 +120,6 @@ void PhysicsSystem::sync(int i, bool force) {
     Slot& s = slots_[i];
     Collider& c = *s.collider;
     const Transform& t = c.transform();
-    const Vec3 pos = t.position(), scale = t.lossyScale();
-    const Quat rot = t.rotation();
     // The body a volume moves with is looked up again when its parents or the bodies change.
     if (t.hierarchyStamp() != s.hierarchyStamp || s.bodyGeneration != bodyGeneration_) {
         s.hierarchyStamp = t.hierarchyStamp();
@@ -136,9 +134,15 @@ void PhysicsSystem::sync(int i, bool force) {
         if (s.body->id_ == 0) s.body->id_ = ++nextBodyId_;
         bodyId = s.body->id_;
     }
+    bool roleChanged = layer != s.layer || trigger != s.trigger || bodyId != s.bodyId;
+    // A transform whose pose stamp is the one seen last has not moved: its pose is not read.
+    const bool posed = t.poseStamp() != s.poseStamp;
+    if (!force && !posed && !roleChanged && desc == s.desc) return;
+    s.poseStamp = t.poseStamp();
+    const Vec3 pos = t.position(), scale = t.lossyScale();
+    const Quat rot = t.rotation();
     bool moved =
         force || !(pos == s.position && rot == s.rotation && scale == s.scale && desc == s.desc);
-    bool roleChanged = layer != s.layer || trigger != s.trigger || bodyId != s.bodyId;
     if (!moved && !roleChanged) return;
     if (moved) {
         if (!(desc == s.desc)) checkDesc(s, desc);

@@ -6,7 +6,8 @@
 // Each physics step (after the fixed updates of that step):
 //  1. bodies that are not kinematic move (see Rigidbody.h);
 //  2. every volume's world pose (position, rotation, lossy scale), shape, layer, trigger
-//     flag and body are brought into Bullet and the query grid (only what changed);
+//     flag and body are brought into Bullet and the query grid (only what changed: the
+//     pose of a transform whose pose stamp is unchanged is not even read);
 //  3. Bullet's broadphase finds the candidate pairs among those that can report: at
 //     least one trigger, at least one volume belonging to a body, and not two volumes of
 //     the same body. Pairs with a sphere, or of two capsules, are decided by our exact
@@ -102,6 +103,7 @@ class PhysicsSystem : public WorldSystem {
         Rigidbody* body = nullptr;
         int bodyId = 0;
         uint64_t hierarchyStamp = 0;
+        uint32_t poseStamp = 0;  // the transform's pose stamp when its pose was last read
         uint32_t bodyGeneration = 0;
         VolumeGeometry geometry;
     };

@@ -29,10 +29,22 @@ void InstanceBatcher::init() {
 }
 
 int InstanceBatcher::draw(const std::vector<DrawItem>& items, const std::vector<size_t>& order,
-                          Shader& shader, bool materials, unsigned white) {
+                          Shader& depthOnly) {
+    return drawBatches(items, order, &depthOnly, nullptr);
+}
+
+int InstanceBatcher::draw(const std::vector<DrawItem>& items, const std::vector<size_t>& order,
+                          const Programs& programs) {
+    return drawBatches(items, order, nullptr, &programs);
+}
+
+int InstanceBatcher::drawBatches(const std::vector<DrawItem>& items,
+                                 const std::vector<size_t>& order, Shader* depthOnly,
+                                 const Programs* programs) {
     if (order.empty()) return 0;
     upload(items, order);
     cullState_ = -1;
+    Shader* current = depthOnly;
     int calls = 0;
     size_t start = 0;
     while (start < order.size()) {
@@ -40,15 +52,19 @@ int InstanceBatcher::draw(const std::vector<DrawItem>& items, const std::vector<
         size_t end = start + 1;
         while (end < order.size()) {
             const DrawItem& o = items[order[end]];
-            if (!(materials ? o.sameBatch(first) : sameShape(o, first))) break;
+            if (!(programs ? o.sameBatch(first) : sameShape(o, first))) break;
             ++end;
         }
         setCulling(first);
-        if (materials) {
+        if (programs) {
+            Shader* wanted = first.texture != programs->white ? programs->textured : programs->plain;
+            if (wanted != current) {
+                wanted->use();
+                current = wanted;
+            }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, first.texture);
-            shader.set("uTiling", first.tiling);
-            shader.set("uTextured", first.texture != white ? 1 : 0);
+            current->set("uTiling", first.tiling);
         }
         glBindVertexArray(first.mesh->vao);
         bindInstances(start);

@@ -12,6 +12,14 @@ class Shader;
 
 class InstanceBatcher {
   public:
+    // The coloured pass's programs: `plain` for batches of the plain picture `white`,
+    // `textured` for the others (each may be null when no batch needs it).
+    struct Programs {
+        Shader* plain = nullptr;
+        Shader* textured = nullptr;
+        unsigned white = 0;
+    };
+
     InstanceBatcher() = default;
     ~InstanceBatcher();
     InstanceBatcher(const InstanceBatcher&) = delete;
@@ -19,13 +27,18 @@ class InstanceBatcher {
 
     // Makes the instance buffer; a GL context is current.
     void init();
-    // Draws `items[order[...]]` with `shader` (in use). With `materials`, each
-    // batch binds its picture to unit 0 and sets the shader's "uTiling" and
-    // "uTextured" (`white` is the plain picture). Returns the draw calls made.
-    int draw(const std::vector<DrawItem>& items, const std::vector<size_t>& order, Shader& shader,
-             bool materials, unsigned white = 0);
+    // Draws `items[order[...]]` with `depthOnly` (in use), batched by mesh and face
+    // state. Returns the draw calls made.
+    int draw(const std::vector<DrawItem>& items, const std::vector<size_t>& order,
+             Shader& depthOnly);
+    // Draws them coloured: each batch binds its picture to unit 0, uses its program
+    // (switched only where it changes) and sets its "uTiling".
+    int draw(const std::vector<DrawItem>& items, const std::vector<size_t>& order,
+             const Programs& programs);
 
   private:
+    int drawBatches(const std::vector<DrawItem>& items, const std::vector<size_t>& order,
+                    Shader* depthOnly, const Programs* programs);
     void upload(const std::vector<DrawItem>& items, const std::vector<size_t>& order);
     void bindInstances(size_t first) const;
     void setCulling(const DrawItem& item);

@@ -48,54 +48,87 @@ MeshPass::~MeshPass() {
     if (repeatSampler_ && GlContext::current()) glDeleteSamplers(1, &repeatSampler_);
 }
 
-bool MeshPass::init(std::string& error) {
-    shader_ = Shader::build("mesh shader", shaders::kMeshVert, shaders::kMeshFrag, error);
-    if (!shader_) return false;
+void MeshPass::init() {
     glGenSamplers(1, &repeatSampler_);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return true;
 }
 
-void MeshPass::draw(std::vector<DrawItem>& items, const Camera& camera, const Light* light,
+Shader* MeshPass::program(Variant v, std::string& error) {
+    std::unique_ptr<Shader>& slot = programs_[v.key()];
+    if (!slot) {
+        const std::string defines = "#define SHADOWS " + std::to_string(v.shadows) +
+                                    "\n#define FOG " + (v.fog ? "1" : "0") +
+                                    "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n";
+        slot = Shader::build("mesh shader", shaders::kMeshVert, shaders::kMeshFrag, error, defines);
+        if (!slot) return nullptr;
+        slot->use();
+        slot->set("uTexture", 0);
+        slot->set("uShadowMap", 1);
+    }
+    return slot.get();
+}
+
+bool MeshPass::draw(std::vector<DrawItem>& items, const Camera& camera, const Light* light,
                     const ShadowPass& shadows, const RenderSettings& settings,
-                    InstanceBatcher& batcher, unsigned white, RenderStats& stats) {
+                    InstanceBatcher& batcher, unsigned white, RenderStats& stats,
+                    std::string& error) {
     std::vector<size_t> opaque, blended;
     cull(items, camera, opaque, blended);
     sortOpaque(items, opaque);
     std::stable_sort(blended.begin(), blended.end(),
                      [&](size_t a, size_t b) { return items[a].depth > items[b].depth; });
     stats.meshesDrawn += int(opaque.size() + blended.size());
+    if (opaque.empty() && blended.empty()) return true;
 
-    Shader& s = *shader_;
-    s.use();
-    s.set("uViewProjection", camera.viewProjection());
-    s.set("uCameraPosition", camera.transform().position());
-    s.set("uTexture", 0);
-    s.set("uShadowMap", 1);
-    setLight(camera, light, shadows, settings);
-    setAmbientAndFog(settings);
+    int shadowMode = 0;
+    if (light && light->shadows != LightShadows::None && shadows.ready())
+        shadowMode = light->shadows == LightShadows::Hard ? 1 : 2;
+    // The plain and the textured variant, each only when some item needs it.
+    bool anyPlain = false, anyTextured = false;
+    for (const auto* list : {&opaque, &blended})
+        for (size_t i : *list) (items[i].texture != white ? anyTextured : anyPlain) = true;
+    Shader* plain = nullptr;
+    Shader* textured = nullptr;
+    if (anyPlain && !(plain = program({shadowMode, settings.fog, false}, error))) return false;
+    if (anyTextured && !(textured = program({shadowMode, settings.fog, true}, error)))
+        return false;
+    for (Shader* s : {plain, textured})
+        if (s) setFrameValues(*s, camera, light, shadows, settings, shadowMode);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows.texture());
+    glBindSampler(1, 0);
     glBindSampler(0, repeatSampler_);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    s.set("uBlended", 0.0f);
-    stats.drawCalls += batcher.draw(items, opaque, s, true, white);
+    const InstanceBatcher::Programs programs{plain, textured, white};
+    for (Shader* s : {plain, textured})
+        if (s) {
+            s->use();
+            s->set("uBlended", 0.0f);
+        }
+    stats.drawCalls += batcher.draw(items, opaque, programs);
 
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        s.set("uBlended", 1.0f);
-        stats.drawCalls += batcher.draw(items, blended, s, true, white);
+        for (Shader* s : {plain, textured})
+            if (s) {
+                s->use();
+                s->set("uBlended", 1.0f);
+            }
+        stats.drawCalls += batcher.draw(items, blended, programs);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     glBindSampler(0, 0);
+    return true;
 }
 
 // The items the camera sees, with their depth along its view and the mesh to draw.
@@ -117,49 +150,38 @@ void MeshPass::cull(std::vector<DrawItem>& items, const Camera& camera, std::vec
     }
 }
 
-void MeshPass::setLight(const Camera& camera, const Light* light, const ShadowPass& shadows,
-                        const RenderSettings& settings) {
-    Shader& s = *shader_;
+void MeshPass::setFrameValues(Shader& s, const Camera& camera, const Light* light,
+                              const ShadowPass& shadows, const RenderSettings& settings,
+                              int shadowMode) {
+    s.use();
+    s.set("uViewProjection", camera.viewProjection());
+    s.set("uCameraPosition", camera.transform().position());
     Vec3 toLight{0, 1, 0};
     Vec3 lightColour{0, 0, 0};
-    int shadowMode = 0;
     if (light) {
         toLight = -light->direction().normalized();
         float k = std::max(0.0f, light->intensity);
         lightColour = {light->colour.r * k, light->colour.g * k, light->colour.b * k};
-        if (light->shadows != LightShadows::None && shadows.ready())
-            shadowMode = light->shadows == LightShadows::Hard ? 1 : 2;
         s.set("uShadowStrength", Mathf::Clamp01(light->shadowStrength));
     }
     s.set("uLightDirection", toLight);
     s.set("uLightColour", lightColour);
-    s.set("uShadowMode", shadowMode);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows.texture());
-    glBindSampler(1, 0);
-    if (shadowMode) setShadows(camera, shadows, settings);
-}
-
-void MeshPass::setShadows(const Camera& camera, const ShadowPass& shadows,
-                          const RenderSettings& settings) {
-    Shader& s = *shader_;
-    const Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scale({0.5f, 0.5f, 0.5f});
-    s.set("uShadowMatrix", bias * shadows.fit().viewProjection);
-    float texel = 1.0f / float(shadows.resolution());
-    float soft = std::max(0.0f, settings.shadowSoftness);
-    s.set("uShadowTexel", Vec2{texel * soft, texel * soft});
-    s.set("uNormalBias", shadows.fit().texelWorld * (1.0f + soft));
-    s.set("uShadowDistance", std::min(settings.shadowDistance, camera.farClip));
-}
-
-void MeshPass::setAmbientAndFog(const RenderSettings& settings) {
-    Shader& s = *shader_;
+    if (shadowMode) {
+        const Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scale({0.5f, 0.5f, 0.5f});
+        s.set("uShadowMatrix", bias * shadows.fit().viewProjection);
+        float texel = 1.0f / float(shadows.resolution());
+        float soft = std::max(0.0f, settings.shadowSoftness);
+        s.set("uShadowTexel", Vec2{texel * soft, texel * soft});
+        s.set("uNormalBias", shadows.fit().texelWorld * (1.0f + soft));
+        s.set("uShadowDistance", std::min(settings.shadowDistance, camera.farClip));
+    }
     s.set("uAmbientSky", rgb(settings.ambient));
     s.set("uAmbientGround", rgb(settings.ambientGround));
-    s.set("uFog", settings.fog ? 1 : 0);
-    s.set("uFogColour", rgb(settings.fogColour));
-    s.set("uFogRange",
-          Vec2{settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f)});
+    if (settings.fog) {
+        s.set("uFogColour", rgb(settings.fogColour));
+        s.set("uFogRange",
+              Vec2{settings.fogStart, std::max(settings.fogEnd, settings.fogStart + 0.01f)});
+    }
 }
 
 void MeshPass::sortOpaque(const std::vector<DrawItem>& items, std::vector<size_t>& order) {

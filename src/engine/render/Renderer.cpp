@@ -61,9 +61,8 @@ struct Renderer::Gpu {
         if (clampSampler && GlContext::current()) glDeleteSamplers(1, &clampSampler);
     }
     bool build(std::string& error) {
-        if (!meshes.init(error) || !shadows.init(error) || !particles.init(error) ||
-            !canvas.init(error))
-            return false;
+        if (!shadows.init(error) || !particles.init(error) || !canvas.init(error)) return false;
+        meshes.init();
         batcher.init();
         glGenSamplers(1, &clampSampler);
         glSamplerParameteri(clampSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -255,8 +254,12 @@ void Renderer::renderCamera(Camera& camera, Light* light) {
         target->bind();
     }
     clearFor(camera);
-    g.meshes.draw(g.items, camera, light, g.shadows, settings_, g.batcher, g.textures.white(),
-                  stats_);
+    std::string error;
+    if (!g.meshes.draw(g.items, camera, light, g.shadows, settings_, g.batcher,
+                       g.textures.white(), stats_, error)) {
+        Log::error("drawing is off: " + error);
+        broken_ = true;
+    }
     int quads = g.particles.draw(bursts_, camera, settings_);
     stats_.particles += quads;
     if (quads) ++stats_.drawCalls;

@@ -9,10 +9,10 @@
 namespace engine {
 
 namespace {
-GLuint compile(GLenum kind, const char* body, std::string& log) {
+GLuint compile(GLenum kind, const char* body, const std::string& defines, std::string& log) {
     GLuint s = glCreateShader(kind);
-    const char* parts[2] = {Shader::kHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {Shader::kHeader, defines.c_str(), body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -31,14 +31,14 @@ GLuint compile(GLenum kind, const char* body, std::string& log) {
 }  // namespace
 
 std::unique_ptr<Shader> Shader::build(const std::string& name, const char* vs, const char* fs,
-                                      std::string& error) {
+                                      std::string& error, const std::string& defines) {
     std::string log;
-    GLuint v = compile(GL_VERTEX_SHADER, vs, log);
+    GLuint v = compile(GL_VERTEX_SHADER, vs, defines, log);
     if (!v) {
         error = name + ": " + log;
         return nullptr;
     }
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, log);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, defines, log);
     if (!f) {
         glDeleteShader(v);
         error = name + ": " + log;

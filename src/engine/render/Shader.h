@@ -2,7 +2,10 @@
 // A linked GLSL program with cached uniform locations. Sources are written
 // without a #version line; the header added here is "#version 330 core" on the
 // desktop. Shader bodies use only what GLSL ES 3.00 also has, so a phone build
-// swaps the header for "#version 300 es" and nothing else.
+// swaps the header for "#version 300 es" and nothing else. `defines` (lines of
+// "#define NAME VALUE") follow the header in both stages: a variant's unused
+// paths are left out when compiled, which a software rasteriser (that runs both
+// sides of a branch) pays for otherwise.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,7 +23,8 @@ class Shader {
 
     // Compiles and links; nullptr with `error` ("<name>: ...") on failure.
     static std::unique_ptr<Shader> build(const std::string& name, const char* vertexSource,
-                                         const char* fragmentSource, std::string& error);
+                                         const char* fragmentSource, std::string& error,
+                                         const std::string& defines = {});
     ~Shader();
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;

@@ -116,7 +116,7 @@ int ShadowPass::drawDepth(const std::vector<DrawItem>& items, const std::vector<
     glPolygonOffset(1.5f, 3.0f);
     shader_->use();
     shader_->set("uViewProjection", fit_.viewProjection);
-    int calls = batcher.draw(items, order, *shader_, false);
+    int calls = batcher.draw(items, order, *shader_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return calls;
 }

@@ -234,3 +234,49 @@ TEST(TransformPose, DeepChainsStayCurrentWhateverWasReadBeforeAChange) {
     chain[30]->setLocalRotation(Quat::euler(10, 0, 0));
     expectCurrent(leaf, "after a matrix read");
 }
+
+// A reader that keeps the pose stamp beside what it read sees a new stamp after any
+// change that can move the pose, however many changes came while nobody read it, and
+// the same stamp while nothing changed. Read each way the world pose is read.
+TEST(TransformPose, ThePoseStampChangesAfterEveryChangeThatCanMoveThePose) {
+    World world;
+    Entity* root = world.createEntity("Root");
+    Entity* mid = world.createEntity("Mid", &root->transform());
+    Entity* leaf = world.createEntity("Leaf", &mid->transform());
+    Entity* other = world.createEntity("Other");
+    Transform& t = leaf->transform();
+    const std::function<void()> reads[] = {[&] { (void)t.position(); },
+                                           [&] { (void)t.worldMatrix(); }};
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"own position", [&] { t.setLocalPosition(t.localPosition() + Vec3{1, 0, 0}); }},
+        {"own rotation", [&] { t.rotate(Quat::angleAxis(10, Vec3::up())); }},
+        {"own scale", [&] { t.setLocalScale(t.localScale() * 2.0f); }},
+        {"grandparent moved twice",
+         [&] {
+             Transform& grandparent = *mid->transform().parent();
+             grandparent.setLocalPosition(grandparent.localPosition() + Vec3{0, 1, 0});
+             grandparent.setLocalPosition(grandparent.localPosition() + Vec3{0, 1, 0});
+         }},
+        {"parent turned", [&] { mid->transform().rotate(Vec3{0, 30, 0}); }},
+        {"reparented",
+         [&] {
+             Transform* next = mid->transform().parent() == &root->transform()
+                                   ? &other->transform()
+                                   : &root->transform();
+             mid->transform().setParent(next, false);
+         }},
+    };
+    for (const auto& read : reads)
+        for (const auto& c : changes) {
+            read();
+            const auto stamp = t.poseStamp();
+            read();
+            (void)mid->transform().parent()->position();
+            EXPECT_EQ(t.poseStamp(), stamp) << c.name;
+            c.change();
+            EXPECT_NE(t.poseStamp(), stamp) << c.name;
+        }
+}

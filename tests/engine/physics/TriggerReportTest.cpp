@@ -348,3 +348,37 @@ TEST_F(TriggerReports, AVolumeMovedUnderAnotherBodyReportsToThatBody) {
     step();
     EXPECT_EQ(takeReports(), V{"Right.Stay(Zone)"});
 }
+
+// What moves or reshapes a volume without touching its own transform still reaches it:
+// a parent that moves, a size that grows, a trigger flag that is cleared and set again.
+TEST_F(TriggerReports, ChangesBesideTheVolumesOwnTransformReachItsOverlaps) {
+    Entity* holder = makeEntity(world, "Holder", {5, 0, 0});
+    Entity* zone = makeEntity(world, "Zone", {0, 0, 0}, &holder->transform());
+    BoxCollider* box = addBox(zone, {1, 1, 1}, true);
+    zone->addComponent<ReportRecorder>();
+    Entity* player = makeEntity(world, "Player", {0, 0, 0});
+    addBody(player);
+    addSphere(player, 0.25f);
+    step();
+    step();
+    EXPECT_EQ(takeReports(), V{});
+
+    holder->transform().setPosition({0.5f, 0, 0});
+    step();
+    EXPECT_EQ(takeReports(), (V{"Zone.Enter(Player)", "Zone.Stay(Player)"}));
+    holder->transform().setPosition({2, 0, 0});
+    step();
+    EXPECT_EQ(takeReports(), (V{"Zone.Exit(Player)"}));
+
+    box->size = {4, 1, 1};
+    step();
+    EXPECT_EQ(takeReports(), (V{"Zone.Enter(Player)", "Zone.Stay(Player)"}));
+    box->isTrigger = false;
+    step();
+    EXPECT_EQ(takeReports(), (V{"Zone.Exit(Player)"}));
+    step();
+    EXPECT_EQ(takeReports(), V{});
+    box->isTrigger = true;
+    step();
+    EXPECT_EQ(takeReports(), (V{"Zone.Enter(Player)", "Zone.Stay(Player)"}));
+}

@@ -1,4 +1,6 @@
 // Lit, shadowed and fogged mesh surfaces (unlit materials show their colour).
+// Built in variants: SHADOWS 0 (none), 1 (hard) or 2 (soft); FOG 0 or 1;
+// TEXTURED 0 (the plain white picture: no fetch) or 1.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -6,10 +8,8 @@ flat in vec4 vColour;
 flat in vec3 vEmission;
 flat in vec2 vParams;
 uniform sampler2D uTexture;
-uniform int uTextured;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
-uniform int uShadowMode;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform float uNormalBias;
@@ -19,7 +19,6 @@ uniform vec3 uLightColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
-uniform int uFog;
 uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 uniform float uBlended;
@@ -34,29 +33,37 @@ const vec2 kTurns[4] = vec2[4](vec2(1.0, 0.0), vec2(0.7071, 0.7071), vec2(0.0, 1
                                vec2(-0.7071, 0.7071));
 
 float lightReaching(vec3 n) {
-    if (uShadowMode == 0 || vParams.y < 0.5) return 1.0;
+#if SHADOWS == 0
+    return 1.0;
+#else
+    if (vParams.y < 0.5) return 1.0;
     vec3 c = (uShadowMatrix * vec4(vWorld + n * uNormalBias, 1.0)).xyz;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float lit;
-    if (uShadowMode == 1) {
-        lit = texture(uShadowMap, c);
-    } else {
-        // Turned by 0, 45, 90 or 135 degrees by the pixel's place in a 2 x 2 cell.
-        int k = int(mod(gl_FragCoord.x, 2.0)) + 2 * int(mod(gl_FragCoord.y, 2.0));
-        vec2 cs = kTurns[k];
-        mat2 turn = mat2(cs.x, cs.y, -cs.y, cs.x);
-        lit = 0.0;
-        for (int i = 0; i < 4; ++i)
-            lit += texture(uShadowMap, vec3(c.xy + turn * kTaps[i] * uShadowTexel, c.z));
-        lit *= 0.25;
-    }
+#if SHADOWS == 1
+    float lit = texture(uShadowMap, c);
+#else
+    // Turned by 0, 45, 90 or 135 degrees by the pixel's place in a 2 x 2 cell,
+    // picked by selects: a per-pixel index into an array costs a software
+    // rasteriser a gather per pixel.
+    bool oddX = mod(gl_FragCoord.x, 2.0) >= 1.0, oddY = mod(gl_FragCoord.y, 2.0) >= 1.0;
+    vec2 cs = oddY ? (oddX ? kTurns[3] : kTurns[2]) : (oddX ? kTurns[1] : kTurns[0]);
+    mat2 turn = mat2(cs.x, cs.y, -cs.y, cs.x);
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i)
+        lit += texture(uShadowMap, vec3(c.xy + turn * kTaps[i] * uShadowTexel, c.z));
+    lit *= 0.25;
+#endif
     float d = length(vWorld - uCameraPosition);
     return mix(lit, 1.0, smoothstep(uShadowDistance * 0.8, uShadowDistance, d));
+#endif
 }
 
 void main() {
-    // Untextured materials use the white picture: skip the filtered fetch.
-    vec4 tex = uTextured == 1 ? texture(uTexture, vUv) : vec4(1.0);
+#if TEXTURED
+    vec4 tex = texture(uTexture, vUv);
+#else
+    vec4 tex = vec4(1.0);  // the white picture: no filtered fetch
+#endif
     vec3 albedo = vColour.rgb * tex.rgb;
     float alpha = vColour.a * tex.a;
     vec3 colour = albedo;
@@ -69,10 +76,10 @@ void main() {
         colour = albedo * (ambient + uLightColour * (direct * shade));
     }
     colour += vEmission;
-    if (uFog == 1) {
-        float d = length(vWorld - uCameraPosition);
-        float f = clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        colour = mix(uFogColour, colour, f);
-    }
+#if FOG
+    float d = length(vWorld - uCameraPosition);
+    float f = clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    colour = mix(uFogColour, colour, f);
+#endif
     fragColour = vec4(colour, uBlended > 0.5 ? alpha : 1.0);
 }
