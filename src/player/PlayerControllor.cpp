@@ -3,24 +3,24 @@
 #include <algorithm>
 
 #include "camera/CameraController.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Entity.h"
-#include "engine/services/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
-#include "engine/services/Services.h"
-#include "engine/core/Time.h"
-#include "engine/reflection/TypeRegistry.h"
-#include "engine/core/World.h"
-#include "engine/anim/AnimationController.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLink.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/services/IHaptics.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/services/IHaptics.h"
+#include "engine/services/Log.h"
+#include "engine/services/Services.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
@@ -145,8 +145,8 @@ void PlayerControllor::completeArrival() {
 void PlayerControllor::HandleSucceedEf() {
     engine::Entity* camera = world().find(engine::Camera::kMainCameraName);
     if (!camera) {
-        engine::Log::error(std::string("PlayerControllor: no entity named \"") + engine::Camera::kMainCameraName +
-                           "\" to carry the confetti");
+        engine::Log::error(std::string("PlayerControllor: no entity named \"") +
+                           engine::Camera::kMainCameraName + "\" to carry the confetti");
         return;
     }
     engine::Entity* confetti = ResMgr::GetInstance().Load<engine::Entity>(kConfetti);
@@ -446,8 +446,7 @@ engine::Routine PlayerControllor::CrawlingAnimation(float _timer, engine::Vec3 e
 
 // The common end of both Routines: the agent back on, the traversal's flag
 // cleared, the obstacle's link off.
-void PlayerControllor::endTraversal(const engine::Ref<engine::Collider>& obstacle,
-                                    bool& running) {
+void PlayerControllor::endTraversal(const engine::Ref<engine::Collider>& obstacle, bool& running) {
     if (agent) agent->setEnabled(true);
     running = false;
     if (engine::Collider* o = obstacle.get())
@@ -459,7 +458,8 @@ void PlayerControllor::endTraversal(const engine::Ref<engine::Collider>& obstacl
 TIPTOE_TYPE(PlayerControllor) {
     t.base<engine::Behaviour>()
         .field("TargetRotation", &PlayerControllor::TargetRotation)
-        .field("PlayerHP", &PlayerControllor::PlayerHP).range(0, 99)
+        .field("PlayerHP", &PlayerControllor::PlayerHP)
+        .range(0, 99)
         .field("isSuccess", &PlayerControllor::isSuccess)
         .field("isEnemyAiEnd", &PlayerControllor::isEnemyAiEnd)
         .field("EndingPos", &PlayerControllor::EndingPos)

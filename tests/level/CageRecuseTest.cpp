@@ -90,7 +90,9 @@ class CageTest : public SceneWorld {
     int count(const std::string& sound) const {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
     }
-    std::string counter() { return world.find("Counters/HomieText")->getComponent<ui::Text>()->text; }
+    std::string counter() {
+        return world.find("Counters/HomieText")->getComponent<ui::Text>()->text;
+    }
 
     GameManager* gm = nullptr;
     GameDate* date = nullptr;
@@ -134,6 +136,9 @@ TEST_F(CageTest, KeysOpenTheCagesInTurnAndShowTheIconWhileTheyAreShort) {
     const Transform& icon = world.find("CageB/KeyIcon")->transform();
     const Vec3 toCamera = (camera->transform().position() - icon.position()).normalized();
     EXPECT_LT(Vec3::angle(icon.forward(), toCamera), 1.0f);
+    run(0.3);  // it pulses between its size and half as large again
+    EXPECT_GT(icon.localScale().x, 1.1f);
+    EXPECT_LT(icon.localScale().x, CageRecuse::kKeyPulseScale + 1e-4f);
     leave();
     EXPECT_FALSE(keyIconShown("CageB"));
 

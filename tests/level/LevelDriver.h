@@ -92,8 +92,10 @@ class LevelDriver {
             for (size_t i = 0; i < links.size(); ++i) {
                 if (crossed[i]) continue;
                 const auto& [s, e] = links[i];
-                if (reaches(at, s)) frontier.push_back(e), crossed[i] = true;
-                else if (reaches(at, e)) frontier.push_back(s), crossed[i] = true;
+                if (reaches(at, s))
+                    frontier.push_back(e), crossed[i] = true;
+                else if (reaches(at, e))
+                    frontier.push_back(s), crossed[i] = true;
             }
         }
         return false;

@@ -272,8 +272,8 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
 
     // The south yard, then under the log: the short way into the north yard.
     const Point crawlFrom{0, 0, 5.75f}, crawlTo{0, 0, 7.4f};
-    for (const Point& p : {Point{-3, 0, 1.5f}, Point{-5, 0, 4.5f}, Point{3, 0, 1.5f},
-                           Point{5, 0, 4.5f}})
+    for (const Point& p :
+         {Point{-3, 0, 1.5f}, Point{-5, 0, 4.5f}, Point{3, 0, 1.5f}, Point{5, 0, 4.5f}})
         fruit(p, crawlFrom);
     ASSERT_EQ(coins(), 4);
     ASSERT_TRUE(sneak.traverse(crawlFrom, crawlTo, "IsCrawling"));
@@ -281,8 +281,8 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
 
     // The north yard past its patrol, the key last, then over the low wall.
     const Point vaultFrom{3, 0, 16.2f}, vaultTo{3, 0, 17.9f};
-    const std::vector<Point> north = {{-5.5f, 0, 8}, {-5.5f, 0, 13}, {-5.8f, 0, 16},
-                                      {5.5f, 0, 8.5f}, {5.7f, 0, 16}};
+    const std::vector<Point> north = {
+        {-5.5f, 0, 8}, {-5.5f, 0, 13}, {-5.8f, 0, 16}, {5.5f, 0, 8.5f}, {5.7f, 0, 16}};
     for (size_t i = 0; i < north.size(); ++i)
         fruit(north[i], i + 1 < north.size() ? north[i + 1] : vaultFrom);
     ASSERT_EQ(coins(), 8);
@@ -327,5 +327,6 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
     EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/openDoor"));
     EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/stone drop"));
     EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/win"));
-    EXPECT_FALSE(traced(trace, "sound", "name", "Music/Sound/findPlayer")) << "a guard saw the player";
+    EXPECT_FALSE(traced(trace, "sound", "name", "Music/Sound/findPlayer"))
+        << "a guard saw the player";
 }

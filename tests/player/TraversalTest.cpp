@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/anim/AnimationController.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLink.h"
 #include "engine/physics/Collider.h"

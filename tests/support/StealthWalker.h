@@ -114,9 +114,7 @@ class StealthWalker {
         const float traversal = flag == "IsCrawling" ? 2.0f : 0.7f;
         waitUntilSafe({walker_.position(), landing}, traversal + kSettle, true);
         crouched_ = false;
-        auto running = [&] {
-            return get(character_, "PlayerControllor", flag).get<bool>();
-        };
+        auto running = [&] { return get(character_, "PlayerControllor", flag).get<bool>(); };
         bool started = false;
         for (int i = 0; i < 90 && !started; ++i) {
             walker_.steerToward(landing);

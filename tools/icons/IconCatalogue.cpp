@@ -147,10 +147,9 @@ Picture captive(int size) {
 
 const std::vector<Icon>& IconCatalogue::all() {
     static const std::vector<Icon> icons = {
-        {"heart", heart}, {"coin", coin},         {"key", key},
-        {"hand", hand},   {"arrow", arrow},       {"ring", ring},
-        {"knob", knob},   {"question", question}, {"exclaim", exclaim},
-        {"captive", captive},
+        {"heart", heart},     {"coin", coin},       {"key", key},   {"hand", hand},
+        {"arrow", arrow},     {"ring", ring},       {"knob", knob}, {"question", question},
+        {"exclaim", exclaim}, {"captive", captive},
     };
     return icons;
 }

@@ -30,8 +30,7 @@ float Curve::evaluate(float time) const {
     const float s2 = s * s, s3 = s2 * s;
     const float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s;
     const float h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-    return h00 * a.value + h10 * span * slopeOut(i - 1) + h01 * b.value +
-           h11 * span * slopeIn(i);
+    return h00 * a.value + h10 * span * slopeOut(i - 1) + h01 * b.value + h11 * span * slopeIn(i);
 }
 
 namespace {
