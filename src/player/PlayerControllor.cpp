@@ -341,6 +341,7 @@ engine::NavLink* PlayerControllor::ColliderGetLinkData(engine::Collider* obstacl
 
 void PlayerControllor::startTraversal(Traversal kind) {
     engine::Collider* obstacle = _coll.get();
+    if (!obstacle) return;
     engine::NavLink* link = ColliderGetLinkData(obstacle);
     if (!link) {
         traversalFaults_.error(obstacle->entity().path(), [&] {
