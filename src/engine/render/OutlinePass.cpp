@@ -116,6 +116,7 @@ int OutlinePass::drawMasks(const std::vector<DrawItem>& items, InstanceBatcher& 
     // own drawn surface.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
+    mask_->use();  // the batcher draws with the program in use
     int calls = 0;
     for (const Job& j : masks_) {
         glDepthFunc(depthFunction(j.material->getFloat("_ZTest", 8)));
