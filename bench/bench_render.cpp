@@ -69,8 +69,9 @@ void buildScene(World& world, int effects) {
         mr->shape = shapes[i % 5];
         float hue = float(i % 7) / 7.0f;
         mr->setColour({0.5f + 0.5f * hue, 0.9f - 0.5f * hue, 0.6f, i % 10 == 0 ? 0.5f : 1.0f});
-        // Twenty props in view, spread over the shapes, carry an outline.
-        if ((effects & kOutlines) && i % 37 == 1 && i < 37 * 20)
+        // Twenty props in the middle of the view carry an outline.
+        if ((effects & kOutlines) && gx >= 15 && gx <= 24 && gx % 3 == 0 && gz >= 2 &&
+            gz <= 10 && gz % 2 == 0)
             e->addComponent<TheOutline>()->SetOutlineWidth(3);
     }
     auto* burst = world.createEntity("Confetti")->addComponent<ParticleBurst>();
