@@ -34,7 +34,9 @@ void main() {
 #elif PASS == 2
     fragColour = vec4(box(0.5), 1.0);
 #elif PASS == 3
-    vec3 c = texture(uSourceTex, vUv).rgb + uIntensity * box(0.5);
+    // At full size one bilinear tap of the blurred half-size glow is enough; the
+    // four taps of the way up cost more here than the rest of the chain.
+    vec3 c = texture(uSourceTex, vUv).rgb + uIntensity * texture(uSource, vUv).rgb;
     fragColour = vec4(c, 1.0);
 #else
     fragColour = vec4(uIntensity * box(0.5), 1.0);
