@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/math/Frustum.h"
 #include "engine/render/Camera.h"
@@ -52,9 +53,11 @@ void OutlinePass::collect(const std::vector<DrawItem>& items, const Camera& came
             continue;
         for (const auto& m : extra) {
             if (m->shader == kMaskShader)
-                masks_.push_back({i, m.get()});
+                masks_.push_back({i, m.get(), m->getFloat("_ZTest", 8), 0, Rgba{}, it.mesh});
             else if (m->shader == kFillShader)
-                fills_.push_back({i, m.get()});
+                fills_.push_back({i, m.get(), m->getFloat("_ZTest", 8),
+                                  std::max(0.0f, m->getFloat("_OutlineWidth", 0)),
+                                  m->getColor("_OutlineColor", Rgba::white()), it.mesh});
             else
                 unknown_.warn(m->shader, [&] {
                     return "material \"" + m->name + "\" on \"" + it.renderer->entity().name() +
@@ -117,11 +120,7 @@ int OutlinePass::drawMasks(const std::vector<DrawItem>& items, InstanceBatcher& 
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
     mask_->use();  // the batcher draws with the program in use
-    int calls = 0;
-    for (const Job& j : masks_) {
-        glDepthFunc(depthFunction(j.material->getFloat("_ZTest", 8)));
-        calls += batcher.draw(items, {j.item}, *mask_);
-    }
+    int calls = drawRuns(masks_, items, batcher, *mask_, [](const Job&) {});
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return calls;
@@ -139,12 +138,32 @@ int OutlinePass::drawFills(const std::vector<DrawItem>& items, InstanceBatcher& 
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     fill_->use();
     fill_->set("uPixel", Vec2{2.0f / w, 2.0f / h});
+    return drawRuns(fills_, items, batcher, *fill_, [&](const Job& j) {
+        fill_->set("uColour", j.colour);
+        fill_->set("uWidth", j.width * scale);
+    });
+}
+
+template <typename Prepare>
+int OutlinePass::drawRuns(std::vector<Job>& jobs, const std::vector<DrawItem>& items,
+                          InstanceBatcher& batcher, Shader& program, Prepare prepare) {
+    auto key = [](const Job& j) {
+        return std::make_tuple(j.zTest, j.width, j.colour.r, j.colour.g, j.colour.b, j.colour.a,
+                               j.mesh);
+    };
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [&](const Job& a, const Job& b) { return key(a) < key(b); });
     int calls = 0;
-    for (const Job& j : fills_) {
-        glDepthFunc(depthFunction(j.material->getFloat("_ZTest", 8)));
-        fill_->set("uColour", j.material->getColor("_OutlineColor", Rgba::white()));
-        fill_->set("uWidth", std::max(0.0f, j.material->getFloat("_OutlineWidth", 0)) * scale);
-        calls += batcher.draw(items, {j.item}, *fill_);
+    for (size_t start = 0; start < jobs.size();) {
+        size_t end = start + 1;
+        while (end < jobs.size() && jobs[end].sameDraw(jobs[start])) ++end;
+        run_.clear();
+        for (size_t k = start; k < end; ++k) run_.push_back(jobs[k].item);
+        glDepthFunc(depthFunction(jobs[start].zTest));
+        program.use();
+        prepare(jobs[start]);
+        calls += batcher.draw(items, run_, program);
+        start = end;
     }
     return calls;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Rgba.h"
 #include "engine/render/DrawItem.h"
 #include "engine/services/Log.h"
 
@@ -52,16 +53,31 @@ class OutlinePass {
               RenderStats& stats);
 
   private:
+    // One mask or fill to draw, with its material's values.
     struct Job {
         size_t item;
         const Material* material;
+        float zTest = 8, width = 0;
+        Rgba colour;
+        const void* mesh = nullptr;
+        // Jobs that one batched draw can take: the same depth test and values.
+        bool sameDraw(const Job& o) const {
+            return zTest == o.zTest && width == o.width && colour == o.colour;
+        }
     };
+    // Sorts `jobs` into runs of one draw (and by mesh inside a run, so the batcher
+    // draws each mesh's instances at once) and draws each run with `program`;
+    // `prepare` sets a run's values first. Returns the draw calls.
+    template <typename Prepare>
+    int drawRuns(std::vector<Job>& jobs, const std::vector<DrawItem>& items,
+                 InstanceBatcher& batcher, Shader& program, Prepare prepare);
     void collect(const std::vector<DrawItem>& items, const Camera& camera);
     bool ensurePrograms();
     int drawMasks(const std::vector<DrawItem>& items, InstanceBatcher& batcher);
     int drawFills(const std::vector<DrawItem>& items, InstanceBatcher& batcher);
 
     std::vector<Job> masks_, fills_;
+    std::vector<size_t> run_;
     std::unique_ptr<Shader> mask_, fill_;
     bool broken_ = false;
     LogOncePerKey unknown_;  // extra materials of a shader no pass draws
