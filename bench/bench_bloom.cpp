@@ -73,5 +73,4 @@ void BM_Bloom(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Bloom)->Arg(1)->Arg(4)->Arg(6)->Arg(8)->Iterations(200)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Bloom)->Arg(1)->Arg(4)->Arg(6)->Arg(8)->Iterations(200)->Unit(benchmark::kMillisecond);

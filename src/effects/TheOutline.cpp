@@ -110,12 +110,23 @@ void TheOutline::UpdateMaterialProperties() {
     outlineFillMaterial->setColor("_OutlineColor", outlineColor);
     float mask = 0, fill = 0, width = outlineWidth;
     switch (outlineMode) {
-        case Mode::OutlineAll: mask = 8, fill = 8; break;
-        case Mode::OutlineVisible: mask = 8, fill = 4; break;
-        case Mode::OutlineHidden: mask = 8, fill = 5; break;
-        case Mode::OutlineAndSilhouette: mask = 4, fill = 8; break;
-        case Mode::SilhouetteOnly: mask = 4, fill = 5, width = 0; break;
-        default: return;  // only the colour changes
+        case Mode::OutlineAll:
+            mask = 8, fill = 8;
+            break;
+        case Mode::OutlineVisible:
+            mask = 8, fill = 4;
+            break;
+        case Mode::OutlineHidden:
+            mask = 8, fill = 5;
+            break;
+        case Mode::OutlineAndSilhouette:
+            mask = 4, fill = 8;
+            break;
+        case Mode::SilhouetteOnly:
+            mask = 4, fill = 5, width = 0;
+            break;
+        default:
+            return;  // only the colour changes
     }
     outlineMaskMaterial->setFloat("_ZTest", mask);
     outlineFillMaterial->setFloat("_ZTest", fill);
@@ -148,16 +159,18 @@ void TheOutline::LoadSmoothNormals() {
 }
 
 std::vector<engine::Vec3> TheOutline::OutlineNormalsOf(const engine::Mesh& mesh) {
-    auto it = std::find_if(bakeKeys.begin(), bakeKeys.end(),
-                           [&](const std::shared_ptr<engine::Mesh>& k) { return k.get() == &mesh; });
+    auto it =
+        std::find_if(bakeKeys.begin(), bakeKeys.end(),
+                     [&](const std::shared_ptr<engine::Mesh>& k) { return k.get() == &mesh; });
     if (it == bakeKeys.end()) return SmoothNormals(mesh);
     size_t index = size_t(it - bakeKeys.begin());
     if (index < bakeValues.size() && bakeValues[index].data.size() == mesh.positions.size())
         return bakeValues[index].data;
     size_t baked = index < bakeValues.size() ? bakeValues[index].data.size() : 0;
-    engine::Log::warn("TheOutline on \"" + entity().name() + "\": the baked outline normals of mesh \"" +
-                      mesh.name + "\" are " + std::to_string(baked) + " for " +
-                      std::to_string(mesh.positions.size()) + " vertices; computed again");
+    engine::Log::warn("TheOutline on \"" + entity().name() +
+                      "\": the baked outline normals of mesh \"" + mesh.name + "\" are " +
+                      std::to_string(baked) + " for " + std::to_string(mesh.positions.size()) +
+                      " vertices; computed again");
     return SmoothNormals(mesh);
 }
 

@@ -62,21 +62,24 @@ Picture load(const std::filesystem::path& file) {
 TEST(OutlineBloomPixels, AnOutlineRingsItsKeyAndBloomGlowsOnlyAroundTheLamp) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     TempDir dir("tiptoe-effects");
-    const auto outlined = dir / "outlined.png", plain = dir / "plain.png", bloom = dir / "bloom.png",
-               regrown = dir / "regrown.png";
+    const auto outlined = dir / "outlined.png", plain = dir / "plain.png",
+               bloom = dir / "bloom.png", regrown = dir / "regrown.png";
     ProgramRun run = runProgram(
         underXvfb(TIPTOE_BINARY) + " --assets " TIPTOE_FIXTURES_DIR "/effects", dir, "",
         "step 5\nproject -1.5 0.3 1\nproject 1.5 0.3 1\n"
-        "set \"Main Camera\" BloomEffect enabled false\nstep 2\nscreenshot " + outlined.string() +
-            "\nset Key TheOutline enabled false\nstep 2\nscreenshot " + plain.string() +
-            "\nset \"Main Camera\" BloomEffect enabled true\nstep 2\nscreenshot " + bloom.string() +
+        "set \"Main Camera\" BloomEffect enabled false\nstep 2\nscreenshot " +
+            outlined.string() + "\nset Key TheOutline enabled false\nstep 2\nscreenshot " +
+            plain.string() + "\nset \"Main Camera\" BloomEffect enabled true\nstep 2\nscreenshot " +
+            bloom.string() +
             "\nset \"Main Camera\" BloomEffect enabled false\nset Key TheOutline enabled true\n"
-            "set Key MeshRenderer size [0.8, 0.8, 0.8]\nstep 2\nscreenshot " + regrown.string() +
-            "\nquit\n");
+            "set Key MeshRenderer size [0.8, 0.8, 0.8]\nstep 2\nscreenshot " +
+            regrown.string() + "\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_GE(run.answers.size(), 3u) << run.err;
-    const int kx = int(run.answers[1]["x"].get<float>()), ky = int(run.answers[1]["y"].get<float>());
-    const int lx = int(run.answers[2]["x"].get<float>()), ly = int(run.answers[2]["y"].get<float>());
+    const int kx = int(run.answers[1]["x"].get<float>()),
+              ky = int(run.answers[1]["y"].get<float>());
+    const int lx = int(run.answers[2]["x"].get<float>()),
+              ly = int(run.answers[2]["y"].get<float>());
     Picture withOutline = load(outlined), without = load(plain), glowing = load(bloom),
             bigger = load(regrown);
     ASSERT_TRUE(withOutline.img && without.img && glowing.img && bigger.img);

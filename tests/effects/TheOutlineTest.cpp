@@ -53,8 +53,9 @@ TEST(SmoothNormals, CubeCornersShareTheNormalisedSumOfTheirFacesAndALoneVertexKe
     ASSERT_EQ(smooth.size(), mesh.positions.size());
     for (size_t i = 0; i < 24; ++i) {
         Vec3 p = mesh.positions[i];
-        Vec3 corner = Vec3{std::copysign(1.0f, p.x), std::copysign(1.0f, p.y),
-                           std::copysign(1.0f, p.z)}.normalized();
+        Vec3 corner =
+            Vec3{std::copysign(1.0f, p.x), std::copysign(1.0f, p.y), std::copysign(1.0f, p.z)}
+                .normalized();
         EXPECT_TRUE(near(smooth[i], corner)) << "vertex " << i;
     }
     EXPECT_TRUE(near(smooth[24], {0, 0, 1}));
@@ -89,7 +90,8 @@ TEST_F(OutlineWorld, BakedNormalsAreUsedWhenTheyFitAndRecomputedWithAWarningWhen
     EXPECT_TRUE(near(fits->uv3[5], {0, 0, 9}));
     ASSERT_EQ(wrong->uv3.size(), wrong->positions.size());
     EXPECT_TRUE(near(wrong->uv3[5], TheOutline::SmoothNormals(*wrong)[5]));
-    EXPECT_EQ(log.count("are 3 for 24 vertices; computed again"), 1) << testing::PrintToString(log.lines);
+    EXPECT_EQ(log.count("are 3 for 24 vertices; computed again"), 1)
+        << testing::PrintToString(log.lines);
 }
 
 TEST_F(OutlineWorld, ModesSetTheDepthTestsAndWidthOnTheNextFrame) {
@@ -128,7 +130,8 @@ TEST_F(OutlineWorld, OwnMaterialCopiesGoOnTheRenderersWhileEnabled) {
     ASSERT_TRUE(o->outlineMaskMaterial && o->outlineFillMaterial);
     EXPECT_EQ(o->outlineMaskMaterial->name, "OutlineMask (Instance)");
     EXPECT_EQ(o->outlineFillMaterial->name, "OutlineFill (Instance)");
-    EXPECT_NE(o->outlineMaskMaterial, engine::Resources::load<engine::Material>("Materials/OutlineMask"));
+    EXPECT_NE(o->outlineMaskMaterial,
+              engine::Resources::load<engine::Material>("Materials/OutlineMask"));
     ASSERT_EQ(r->extraMaterials().size(), 2u);
     EXPECT_EQ(r->extraMaterials()[0], o->outlineMaskMaterial);
     EXPECT_EQ(r->extraMaterials()[1], o->outlineFillMaterial);

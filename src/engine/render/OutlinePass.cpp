@@ -26,14 +26,22 @@ OutlinePass::~OutlinePass() = default;
 
 unsigned OutlinePass::depthFunction(float zTest) {
     switch (int(std::lround(zTest))) {
-        case 1: return GL_NEVER;
-        case 2: return GL_LESS;
-        case 3: return GL_EQUAL;
-        case 4: return GL_LEQUAL;
-        case 5: return GL_GREATER;
-        case 6: return GL_NOTEQUAL;
-        case 7: return GL_GEQUAL;
-        default: return GL_ALWAYS;
+        case 1:
+            return GL_NEVER;
+        case 2:
+            return GL_LESS;
+        case 3:
+            return GL_EQUAL;
+        case 4:
+            return GL_LEQUAL;
+        case 5:
+            return GL_GREATER;
+        case 6:
+            return GL_NOTEQUAL;
+        case 7:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;
     }
 }
 

@@ -28,7 +28,8 @@ TEST(OutlineMaterial, NamesItsPassAndReadsNumbersAndColoursAsProperties) {
     EXPECT_EQ(m->getFloat("_ZTest"), 4);
 
     ParseContext bad("resources/Materials/Bad.yaml");
-    EXPECT_FALSE(Material::fromYaml(YAML::Load("shader: OutlineFill\nproperties:\n  _ZTest: [1]\n"), bad));
+    EXPECT_FALSE(
+        Material::fromYaml(YAML::Load("shader: OutlineFill\nproperties:\n  _ZTest: [1]\n"), bad));
     EXPECT_EQ(bad.firstError(),
               "resources/Materials/Bad.yaml:3: property \"_ZTest\" must be a number or a colour, "
               "found a list of 1");
@@ -52,8 +53,9 @@ TEST(OutlineMaterial, ExtraMaterialsAppendAndRemoveOneOccurrenceEach) {
 
 TEST(OutlineMaterial, DepthCodesAreTheComparisonsTheyName) {
     const std::pair<float, unsigned> codes[] = {
-        {1, GL_NEVER},   {2, GL_LESS},     {3, GL_EQUAL},  {4, GL_LEQUAL}, {5, GL_GREATER},
-        {6, GL_NOTEQUAL}, {7, GL_GEQUAL},  {8, GL_ALWAYS}, {0, GL_ALWAYS}, {42, GL_ALWAYS},
+        {1, GL_NEVER},    {2, GL_LESS},   {3, GL_EQUAL},  {4, GL_LEQUAL}, {5, GL_GREATER},
+        {6, GL_NOTEQUAL}, {7, GL_GEQUAL}, {8, GL_ALWAYS}, {0, GL_ALWAYS}, {42, GL_ALWAYS},
     };
-    for (auto [code, function] : codes) EXPECT_EQ(OutlinePass::depthFunction(code), function) << code;
+    for (auto [code, function] : codes)
+        EXPECT_EQ(OutlinePass::depthFunction(code), function) << code;
 }
