@@ -29,6 +29,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshPass.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OutlinePass.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/RenderTarget.h"
@@ -44,6 +45,7 @@ namespace engine {
 struct Renderer::Gpu {
     void* context = nullptr;
     MeshPass meshes;
+    OutlinePass outlines;
     ShadowPass shadows;
     ParticlePass particles;
     InstanceBatcher batcher;
@@ -260,6 +262,7 @@ void Renderer::renderCamera(Camera& camera, Light* light) {
         Log::error("drawing is off: " + error);
         broken_ = true;
     }
+    g.outlines.draw(g.items, camera, g.batcher, stats_);
     int quads = g.particles.draw(bursts_, camera, settings_);
     stats_.particles += quads;
     if (quads) ++stats_.drawCalls;
