@@ -37,6 +37,7 @@ void PartnerAI::Start() {
     Ani = entity().getComponent<engine::AnimationController>();
     Nav = entity().getComponent<engine::NavAgent>();
     if (const GameDate* date = GameDate::Instance.get()) PartnerHP = date->PartnerHP;
+    Pos = transform().position();  // until the first pick it stays where it was placed
     startRoutine(setAiDistance());
 }
 

@@ -5,7 +5,8 @@
 // `FindRadius`, loses `GameDate.EnemyAttack` health at every entry of an "Attack"
 // volume and dies at zero, and once the level is won runs to `EndPos` and dances
 // there facing world -z. It stands still while the player is at a puzzle or an
-// alarm and before the level runs.
+// alarm and before the level runs. Until its first pick its destination is
+// where it was placed.
 //
 // Its entity is on the enemies' target layer, so their cones see and chase it.
 // Death is its own flag: a partner whose health runs out while it stands still
