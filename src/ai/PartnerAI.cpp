@@ -70,7 +70,11 @@ void PartnerAI::Update() {
     }
     const GameManager* gm = GameManager::Instance.get();
     const E_GameType type = gm ? gm->GameType : E_GameType::Null;
-    if ((gm && gm->IsTriggetProp) || type == E_GameType::Start || type == E_GameType::Null) {
+    // The game state reads Win for one frame only (the player's arrival sets NULL
+    // again the next frame): the win is remembered, so the run home goes on.
+    if (type == E_GameType::Win) won_ = true;
+    if (!won_ &&
+        ((gm && gm->IsTriggetProp) || type == E_GameType::Start || type == E_GameType::Null)) {
         theAiType = E_PartnerAI_Type::Null;
         holdStill();
         return;
@@ -86,7 +90,8 @@ void PartnerAI::SetAI_Type() {
         return;
     }
     const GameManager* gm = GameManager::Instance.get();
-    if (gm && gm->GameType == E_GameType::Win) {
+    if (won_ || (gm && gm->GameType == E_GameType::Win)) {
+        won_ = true;
         theAiType = E_PartnerAI_Type::SuccessDo;
         return;
     }

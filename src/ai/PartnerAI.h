@@ -4,7 +4,8 @@
 // to 3 m away on each axis from an enemy (volumes on `targetMask`) within
 // `FindRadius`, loses `GameDate.EnemyAttack` health at every entry of an "Attack"
 // volume and dies at zero, and once the level is won runs to `EndPos` and dances
-// there facing world -z. It stands still while the player is at a puzzle or an
+// there facing world -z; the win is remembered once seen, since the game state
+// reads Win for a single frame. It stands still while the player is at a puzzle or an
 // alarm and before the level runs. Until its first pick its destination is
 // where it was placed.
 //
@@ -80,6 +81,7 @@ class PartnerAI : public engine::Behaviour {
     void holdStill();
 
     bool dead_ = false;
+    bool won_ = false;
     engine::Vec3 requested_{};
     bool hasRequested_ = false;
 };

@@ -161,7 +161,10 @@ TEST_F(PartnerTest, StruckDownWhileItStandsStillDuringAnAlarmItDiesAllTheSame) {
 }
 
 TEST_F(PartnerTest, AtTheWinItRunsToItsEndPointAndDancesFacingMinusZ) {
+    // The arrival shows Win for one frame; the player's walk-in then reads NULL.
     gm->GameType = E_GameType::Win;
+    frame();
+    gm->GameType = E_GameType::Null;
     run(0.1);
     EXPECT_EQ(piglet->theAiType, E_PartnerAI_Type::SuccessDo);
     EXPECT_FLOAT_EQ(piglet->Nav->speed, 7) << "PartnerSpeed + 5";
