@@ -3,6 +3,7 @@
 // both cages, and home; the win panel's button then saves the next level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,4 +126,75 @@ TEST(PlayedHazardLevel, Level5IsWonRoundThePoisonPastBothPatrolsWithBothCagesOpe
     EXPECT_EQ(run.traced("sound", "name", "Music/Sound/win"), 1);
     std::vector<std::string> problems = run.problems();
     EXPECT_TRUE(problems.empty()) << problems.front();
+
+    // The win panel's button saves the next level.
+    ASSERT_TRUE(run.tap("NextButton"));
+    run.ask("step 5");
+    EXPECT_EQ(run.ask("prefs")["关卡"], 6);
+}
+
+// Level6: round the swamp in the south yard, the middle yard past its patrol up
+// the west side, the west cage yard (the one the spring-key station will close),
+// back and up the east side, then into the east yard, where the gate wakes two
+// hidden guards by the fence: the walk waits in the grass by the gate, looks
+// again and sneaks past both to the last fruit, the key and the cage, and home.
+TEST(PlayedHazardLevel, Level6IsWonRoundTheSwampPastThePatrolAndTheAmbush) {
+    HazardRun game("Level6");
+    ASSERT_TRUE(game.start());
+    LevelDriver& run = game.run;
+    const Point gateGrass{0, 0, 9.6f};
+
+    game.visitAll({{2.5f, 0, 0.8f}, {5, 0, 1.8f}, {5.5f, 0, 5.6f}, {0, 0, 6.9f}, {-5.5f, 0, 5.6f},
+                   {-5, 0, 1.8f}, {-2.5f, 0, 0.8f}},
+                  gateGrass);
+    ASSERT_EQ(game.coins(), 7);
+    EXPECT_FLOAT_EQ(run.get("GameManager", "GameDate", "PlayerSpeed").get<float>(), 2.5f)
+        << "the swamp was walked round";
+    ASSERT_TRUE(game.sneak->visit(gateGrass, 0.3f, std::nullopt));
+    game.walker->release();
+
+    const Point westCage{-4.3f, 0, 23.3f};
+    game.visitAll({{-5.8f, 0, 9.2f}, {-5.8f, 0, 13.6f}, {-5.9f, 0, 19}, {-3.5f, 0, 18.8f},
+                   {-6.1f, 0, 21.3f}, westCage, {-1.2f, 0, 23.4f}, {-1.2f, 0, 28.6f},
+                   {-5.8f, 0, 28.6f}},
+                  {-3.5f, 0, 19});
+    EXPECT_TRUE(run.get("CageWest", "CageRecuse", "reduced").get<bool>());
+    ASSERT_EQ(game.coins(), 14);
+
+    // Back to the gate and up the east side; the ambush is still asleep.
+    const Point eastGateGrass{3.5f, 0, 22.4f};
+    game.visitAll({{-3.5f, 0, 19}, {-5.2f, 0, 16.4f}, {-5, 0, 11}, gateGrass, {5.8f, 0, 9.2f},
+                   {5.8f, 0, 13.6f}, {3.5f, 0, 18.8f}},
+                  eastGateGrass);
+    EXPECT_FALSE(run.ask("find Ambushers")["active"].get<bool>());
+    ASSERT_TRUE(game.sneak->visit(eastGateGrass, 0.3f, std::nullopt));
+    game.walker->release();
+    run.ask("step 30");
+    ASSERT_TRUE(run.ask("find Ambushers")["active"].get<bool>()) << "the gate wakes the ambush";
+    EXPECT_FALSE(run.get("AmbushTrigger", "BoxCollider", "enabled").get<bool>());
+    game.sneak->survey();  // the woken guards
+
+    const Point eastCage{2.9f, 0, 25};
+    game.visitAll({{1.6f, 0, 21.2f}, {1, 0, 23.6f}, {6.1f, 0, 21}, {6.1f, 0, 22.6f}, eastCage},
+                  run.pos("House/SuccessArea"));
+    EXPECT_TRUE(run.get("CageEast", "CageRecuse", "reduced").get<bool>());
+    ASSERT_EQ(game.coins(), 20);
+    EXPECT_EQ(run.ask("get HomieText Text text")["value"], "2/2");
+
+    game.goHome();
+    EXPECT_EQ(game.hp(), 3) << "struck on the way";
+    EXPECT_FALSE(game.sneak->everRegistered());
+    EXPECT_EQ(game.soundsBeforeTheArrival("Music/Sound/findPlayer"), 0) << "a guard saw someone";
+    EXPECT_EQ(game.soundsBeforeTheArrival("Music/Sound/alarm"), 0) << "the lamps never lit";
+
+    std::vector<std::string> problems = run.problems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+
+    // The win panel's button saves the next level: Level7 once it ships, until
+    // then the first.
+    run.ask("step 40");
+    ASSERT_TRUE(run.tap("NextButton"));
+    run.ask("step 5");
+    const bool level7 = std::filesystem::exists(TIPTOE_ASSETS_DIR "/scenes/Level7.yaml");
+    EXPECT_EQ(run.ask("prefs")["关卡"], level7 ? 7 : 1);
 }
