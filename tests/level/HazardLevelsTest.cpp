@@ -89,6 +89,7 @@ TEST(PlayedHazardLevel, Level5IsWonRoundThePoisonPastBothPatrolsWithBothCagesOpe
     game.visitAll({{4.5f, 0, 1.5f}, {5.2f, 0, 5}, {-4.5f, 0, 1.5f}, {-5.2f, 0, 5}}, gateGrass);
     ASSERT_EQ(game.coins(), 4);
     ASSERT_EQ(game.hp(), 3) << "the poison was walked round";
+    EXPECT_EQ(run.ask("with ObstacleArea").size(), 5u) << "every puddle still there";
     ASSERT_TRUE(game.sneak->visit(gateGrass, 0.3f, std::nullopt));
     game.walker->release();
 
