@@ -97,6 +97,19 @@ TEST_F(HazardsTest, TheAlarmCallsTheChargeOnEntryLowersItOnExitAndIgnoresAQuickR
     EXPECT_TRUE(gm->IsTriggetProp) << "a later entry counts again";
 }
 
+TEST_F(HazardsTest, ACrouchInTheGrassInsideTheZoneDoesNotHideThePlayerFromTheCharge) {
+    Entity* guardEntity = world.find("HiddenGuard");
+    guardEntity->setActive(true);
+    auto* guard = guardEntity->getComponent<EnemyAI>();
+    run(2);
+    player->HideMyself(true);
+    placePlayer({0, 0, 6});
+    run(0.5);
+    ASSERT_TRUE(player->HandleCrouch());
+    EXPECT_FALSE(player->InGrass);
+    EXPECT_TRUE(guard->CurState(E_AI_Type::FindPropPlayer));
+}
+
 TEST_F(HazardsTest, TheLampsLightWithOneAlarmSoundPerAlertAndGoOutWhenEitherFlagDrops) {
     EXPECT_FALSE(lightShown("LampW"));
     EXPECT_FALSE(lightShown("LampE"));
