@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "level/LevelDriver.h"
@@ -180,6 +181,11 @@ TEST(PlayedHazardLevel, Level6IsWonRoundTheSwampPastThePatrolAndTheAmbush) {
                   run.pos("House/SuccessArea"));
     EXPECT_TRUE(run.get("CageEast", "CageRecuse", "reduced").get<bool>());
     ASSERT_EQ(game.coins(), 20);
+    const std::pair<const char*, Point> woken[] = {{"Ambushers/AmbushWest", {1.7f, 0, 28.5f}},
+                                                    {"Ambushers/AmbushEast", {5.1f, 0, 28.5f}}};
+    for (const auto& [guard, start] : woken)
+        EXPECT_GT(flatDistance(run.get(guard, "EnemyAI", "Dis").get<Point>(), start), 0.01f)
+            << guard << " woke and patrols";
     EXPECT_EQ(run.ask("get HomieText Text text")["value"], "2/2");
 
     game.goHome();
