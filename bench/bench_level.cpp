@@ -1,5 +1,6 @@
-// One frame of the shipped "Level2" and "Level3" in play, headless as the program
-// runs it (fixed frame time, seed 0): the first panel's button pressed
+// One frame of the shipped "Level2", "Level3", "Level5" and "Level6" in play,
+// headless as the program runs it (fixed frame time, seed 0): the first panel's
+// button pressed
 // ("TapToPlayBtn" of the tutorial, "StartButton"), then the joystick held through
 // the keyboard finger, turning a quarter every 45 frames, so the character walks,
 // the camera follows and the guards patrol. Each repetition loads the level again
@@ -143,12 +144,32 @@ void Level3FrameInPlay(benchmark::State& state) {
     FrameInPlay(state, "Level3", "StartButton");
 }
 
+// Level5 with its two patrols, two piglets wandering and five poison spots.
+void Level5FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level5", "StartButton");
+}
+
+// Level6 with its patrol, the swamp, the warning lamps and the sleeping ambush.
+void Level6FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level6", "StartButton");
+}
+
 BENCHMARK(Level2FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(Level3FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level5FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level6FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)

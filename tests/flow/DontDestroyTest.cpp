@@ -29,7 +29,7 @@ void PrintTo(const StartCase& c, std::ostream* os) {
 
 class DontDestroyLoads : public FlowWorld, public ::testing::WithParamInterface<StartCase> {};
 
-// The shipped start-up scene and levels (Level1 .. Level3).
+// The shipped start-up scene and levels.
 class ShippedStart : public FlowWorld, public ::testing::WithParamInterface<StartCase> {
   protected:
     ShippedStart() { shippedScenes = true; }
@@ -104,7 +104,9 @@ TEST_P(ShippedStart, ResumesTheSavedLevelOrLevelOneWhenTheGameHasNoSuchScene) {
 
 INSTANTIATE_TEST_SUITE_P(SavedLevels, ShippedStart,
                          ::testing::Values(StartCase{3, "Level3", "Level003"},
-                                           StartCase{4, "Level1", "Level001"}),
+                                           StartCase{5, "Level5", "Level005"},
+                                           StartCase{6, "Level6", "Level006"},
+                                           StartCase{7, "Level1", "Level001"}),
                          [](const auto& info) {
                              return "Stored" + std::to_string(*info.param.stored);
                          });

@@ -101,6 +101,23 @@ class LevelDriver {
         return false;
     }
 
+    // Taps the middle of a canvas element; false when it has no rectangle.
+    bool tap(const std::string& element) {
+        nlohmann::json r = ask("rect " + element);
+        if (!r.contains("x")) return false;
+        ask("tap " + std::to_string(r["x"].get<float>() + r["w"].get<float>() / 2) + " " +
+            std::to_string(r["y"].get<float>() + r["h"].get<float>() / 2));
+        return true;
+    }
+
+    // How many trace lines of `kind` have `value` under `key`.
+    int traced(const std::string& kind, const std::string& key, const std::string& value) const {
+        int n = 0;
+        for (const auto& j : trace())
+            if (j.is_object() && j.value("kind", "") == kind && j.value(key, "") == value) ++n;
+        return n;
+    }
+
     // Every trace line written so far (the program flushes each one).
     std::vector<nlohmann::json> trace() const {
         std::vector<nlohmann::json> lines;

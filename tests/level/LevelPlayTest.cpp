@@ -99,13 +99,28 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
     EXPECT_EQ(run.ask("tagged SuccessArea").size(), 1u);
     EXPECT_TRUE(run.reachable(at, ending));
 
+    // Wanderers: each under a name of its own (the cones register by name), with
+    // an end point it can run to once the fence has gone.
+    std::vector<std::string> names;
+    for (const auto& partner : run.ask("with PartnerAI")) {
+        const std::string path = partner["path"];
+        names.push_back(partner["name"]);
+        const nlohmann::json end = run.get(path, "PartnerAI", "EndPos");
+        ASSERT_TRUE(end.is_string()) << path << " has no EndPos";
+        EXPECT_TRUE(run.reachable(partner["pos"].get<std::vector<float>>(), run.pos(end)))
+            << path;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name twice";
+
     std::vector<std::string> problems = run.problems();
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 5}, LevelCase{"Level2", 10},
-                                           LevelCase{"Level3", 10}),
+                                           LevelCase{"Level3", 10}, LevelCase{"Level5", 15},
+                                           LevelCase{"Level6", 20}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};

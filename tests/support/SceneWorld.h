@@ -23,8 +23,9 @@ inline void useFixtureAssets(const std::string& folder,
     const std::filesystem::path root = std::filesystem::path(TIPTOE_FIXTURES_DIR) / folder;
     engine::Resources::setAssetsRoot(root);
     for (const auto& r : more) engine::Resources::addResourceRoot(r);
-    if (std::filesystem::exists(root / "settings.yaml"))
+    if (std::filesystem::exists(root / "settings.yaml")) {
         ASSERT_EQ(engine::ProjectSettings::instance().load((root / "settings.yaml").string()), "");
+    }
 }
 
 class SceneWorld : public ::testing::Test {

@@ -7,6 +7,10 @@
 // until then it waits with the thumb lifted, crouched, in the grass where the
 // previous stretch ended. Should a cone come at it on the way all the same, it
 // lifts the thumb where it stands. Levels without guards are walked straight.
+// Poison spots and swamps (the ObstacleArea volumes) are walked round: where the
+// way would cross one, it goes by the corners of the area, a margin out, on the
+// side the mesh allows and that is shorter. Friendly wanderers may be chased by
+// the guards; only a guard that registers the character itself counts as seen.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +64,15 @@ class StealthWalker {
             w.hz = size[2] * scale[2] / 2;
             w.yaw = yaw;
             walls_.push_back(w);
+        }
+        hazards_.clear();
+        for (const auto& e : game_.send("with ObstacleArea")) {
+            if (!e.value("active", false)) continue;
+            const std::string path = e["path"];
+            Point size = get(path, "BoxCollider", "size").get<Point>();
+            Point pos = e["pos"].get<Point>(), scale = e["scale"].get<Point>();
+            hazards_.push_back({pos[0], pos[2], size[0] * scale[0] / 2 + kHazardMargin,
+                                size[2] * scale[2] / 2 + kHazardMargin});
         }
         grass_.clear();
         for (const auto& e : game_.send("tagged Grass"))
@@ -140,6 +153,7 @@ class StealthWalker {
     static constexpr float kRangeMargin = 0.9f;   // metres beyond the cone's radius
     static constexpr float kAngleMargin = 15.0f;  // degrees beyond its half opening
     static constexpr float kPatrolSpeed = 0.7f;
+    static constexpr float kHazardMargin = 0.55f;  // metres kept from a hazard's volume
 
     struct Guard {
         std::string path;
@@ -154,6 +168,13 @@ class StealthWalker {
     };
     struct Wall {
         float cx, cz, hx, hz, yaw;
+    };
+    // A hazard's volume grown by the margin, upright and unturned.
+    struct Hazard {
+        float cx, cz, hx, hz;
+        bool inside(const Point& p) const {
+            return std::fabs(p[0] - cx) < hx && std::fabs(p[2] - cz) < hz;
+        }
     };
 
     nlohmann::json get(const std::string& path, const std::string& component,
@@ -182,7 +203,8 @@ class StealthWalker {
             g.state = get(g.path, "EnemyAI", "theAiType").get<std::string>();
             if (!g.lastDis.empty() && g.dis != g.lastDis) g.pickedAt = t;
             g.lastDis = g.dis;
-            if (!get(g.path, "FieldOfView", "targetName").empty()) registered_ = true;
+            for (const auto& name : get(g.path, "FieldOfView", "targetName"))
+                if (name == character_) registered_ = true;
         }
     }
 
@@ -246,7 +268,7 @@ class StealthWalker {
         return out;
     }
 
-    std::vector<Point> corners(const Point& from, const Point& to) {
+    std::vector<Point> navCorners(const Point& from, const Point& to) {
         auto c = [](const Point& p) {
             return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
         };
@@ -256,6 +278,88 @@ class StealthWalker {
             for (const auto& p : path["corners"]) out.push_back(p.get<Point>());
         out.push_back(to);
         return out;
+    }
+
+    // The way from `from` to `to` along the mesh, round every hazard on it.
+    std::vector<Point> corners(const Point& from, const Point& to) {
+        std::vector<Point> way = navCorners(from, to);
+        for (int pass = 0; pass < 6; ++pass) {
+            bool changed = false;
+            for (size_t i = 1; i < way.size() && !changed; ++i) {
+                for (const Hazard& h : hazards_) {
+                    if (h.inside(way[i - 1]) || h.inside(way[i])) continue;  // standing in it
+                    if (!crosses(h, way[i - 1], way[i])) continue;
+                    std::vector<Point> round = roundHazard(h, way[i - 1], way[i]);
+                    if (round.empty()) continue;
+                    way.insert(way.begin() + static_cast<long>(i), round.begin(), round.end());
+                    changed = true;
+                    break;
+                }
+            }
+            if (!changed) break;
+        }
+        return way;
+    }
+
+    static bool crosses(const Hazard& h, const Point& a, const Point& b) {
+        float t0 = 0, t1 = 1;
+        const float d[2] = {b[0] - a[0], b[2] - a[2]}, o[2] = {a[0] - h.cx, a[2] - h.cz};
+        const float half[2] = {h.hx, h.hz};
+        for (int k = 0; k < 2; ++k) {
+            if (std::fabs(d[k]) < 1e-6f) {
+                if (std::fabs(o[k]) >= half[k]) return false;
+                continue;
+            }
+            float ta = (-half[k] - o[k]) / d[k], tb = (half[k] - o[k]) / d[k];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+
+    // The corners of `h` on one side of the line a-b, in the order met from a: the
+    // side whose corners the mesh reaches and that adds less way.
+    std::vector<Point> roundHazard(const Hazard& h, const Point& a, const Point& b) {
+        const float dx = b[0] - a[0], dz = b[2] - a[2];
+        const float len = std::hypot(dx, dz);
+        if (len < 1e-3f) return {};
+        const float out = 0.05f;
+        const Point all[4] = {{h.cx - h.hx - out, 0, h.cz - h.hz - out},
+                              {h.cx + h.hx + out, 0, h.cz - h.hz - out},
+                              {h.cx + h.hx + out, 0, h.cz + h.hz + out},
+                              {h.cx - h.hx - out, 0, h.cz + h.hz + out}};
+        std::vector<Point> best;
+        float bestLength = 1e9f;
+        for (int side : {1, -1}) {
+            std::vector<Point> pick;
+            for (const Point& c : all)
+                if (side * (dx * (c[2] - a[2]) - dz * (c[0] - a[0])) >= 0) pick.push_back(c);
+            std::sort(pick.begin(), pick.end(), [&](const Point& p, const Point& q) {
+                return (p[0] - a[0]) * dx + (p[2] - a[2]) * dz <
+                       (q[0] - a[0]) * dx + (q[2] - a[2]) * dz;
+            });
+            bool open = !pick.empty();
+            float length = 0;
+            Point at = a;
+            for (const Point& c : pick) {
+                const std::vector<Point> leg = navCorners(at, c);
+                // The mesh's way there ends at the corner and takes no long way round.
+                if (leg.size() == 2 || flatDistance(leg[leg.size() - 2], c) > 0.15f) open = false;
+                float legLength = 0;
+                for (size_t k = 1; k < leg.size(); ++k) legLength += flatDistance(leg[k - 1], leg[k]);
+                if (legLength > flatDistance(at, c) * 1.5f + 0.5f) open = false;
+                length += legLength;
+                at = c;
+            }
+            length += flatDistance(at, b);
+            if (open && length < bestLength) {
+                bestLength = length;
+                best = pick;
+            }
+        }
+        return best;
     }
 
     // Where guard `g` will stand and face `tau` seconds from the last look, while
@@ -374,6 +478,23 @@ class StealthWalker {
         }
     }
 
+    // Walks to `goal` by the hazards' corners where the way would cross one.
+    bool walkRound(const Point& goal, float within) {
+        const std::vector<Point> way = corners(walker_.position(), goal);
+        for (size_t i = 1; i + 1 < way.size(); ++i) {
+            if (!isDetour(way[i])) continue;
+            if (!walker_.walkTo(way[i], 0.3f)) return false;
+        }
+        return walker_.walkTo(goal, within);
+    }
+    bool isDetour(const Point& p) const {
+        for (const Hazard& h : hazards_)
+            if (std::fabs(std::fabs(p[0] - h.cx) - h.hx - 0.05f) < 1e-3f &&
+                std::fabs(std::fabs(p[2] - h.cz) - h.hz - 0.05f) < 1e-3f)
+                return true;
+        return false;
+    }
+
     bool stretch(const Point& goal, float within, const std::optional<Point>& rest) {
         std::vector<std::pair<Point, float>> stops = {{goal, within}};
         if (rest) stops.push_back({*rest, 0.3f});
@@ -388,7 +509,7 @@ class StealthWalker {
             crouched_ = false;
             while (next < stops.size()) {
                 const auto& [point, near] = stops[next];
-                if (flatDistance(walker_.position(), point) > near && !walker_.walkTo(point, near))
+                if (flatDistance(walker_.position(), point) > near && !walkRound(point, near))
                     break;
                 ++next;
             }
@@ -410,6 +531,7 @@ class StealthWalker {
     std::string character_;
     std::vector<Guard> guards_;
     std::vector<Wall> walls_;
+    std::vector<Hazard> hazards_;
     std::vector<Point> grass_;
     bool registered_ = false;
     double lookedAt_ = 0;
