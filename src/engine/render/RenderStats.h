@@ -8,6 +8,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int particles = 0;
     int canvasDraws = 0;
+    int cameraTextures = 0;  // cameras that drew into a render texture
 };
 
 }  // namespace engine
