@@ -1,5 +1,6 @@
 #include "ui/OffScreenIndicatorCore.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Screen.h"
@@ -22,17 +23,17 @@ void OffScreenIndicatorCore::GetArrowIndicatorPositionAndAngle(engine::Vec3& scr
     engine::Vec3 p = screenPosition - screenCentre;
     if (p.z < 0) p = p * -1.0f;
     angle = std::atan2(p.y, p.x);
-    float slope = std::tan(angle);
-    // x = 0 belongs to the right half, so that y = slope * x keeps the sign of
-    // the target's side (the slope is +huge straight up, -huge straight down).
-    float x = p.x >= 0 ? screenBounds.x : -screenBounds.x;
-    float y = slope * x;
-    if (y > screenBounds.y) {
-        y = screenBounds.y;
-        x = y / slope;
-    } else if (y < -screenBounds.y) {
-        y = -screenBounds.y;
-        x = y / slope;
+    // Scale the ray to the nearer of the rectangle's sides. Working from x and y
+    // rather than the slope tan(angle) keeps a target straight above or below
+    // (x = 0, where the float angle may fall either side of 90 degrees and the
+    // slope flips sign) on the edge it lies towards.
+    float x = screenBounds.x, y = 0;  // a target at the centre: angle 0, right edge
+    if (p.x != 0 || p.y != 0) {
+        float sx = p.x != 0 ? screenBounds.x / std::fabs(p.x) : INFINITY;
+        float sy = p.y != 0 ? screenBounds.y / std::fabs(p.y) : INFINITY;
+        float k = std::min(sx, sy);
+        x = p.x * k;
+        y = p.y * k;
     }
     screenPosition = engine::Vec3{x, y, 0} + screenCentre;
 }

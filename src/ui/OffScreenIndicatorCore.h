@@ -18,7 +18,7 @@ class OffScreenIndicatorCore {
     // `angle` (radians, from screen +x towards +y) to that ray's direction. A point
     // behind the camera is mirrored through the centre first. A point straight
     // above or below the centre (x = 0) lands on the top or bottom edge it lies
-    // towards.
+    // towards; one at the centre itself on the right edge.
     static void GetArrowIndicatorPositionAndAngle(engine::Vec3& screenPosition, float& angle,
                                                   engine::Vec3 screenCentre,
                                                   engine::Vec3 screenBounds);
