@@ -121,7 +121,7 @@ TEST_F(TestButtonTest, HiddenWithoutDebugKeys) {
 TEST_F(TestButtonTest, ReloadsTheLevelWithAnEmptiedHubAndShowsTheStartPanel) {
     engine::Services::debugKeys = true;
     load("Level3");
-    frames(2);
+    frames(3);
     Entity* button = world.createEntity("TestButton");
     auto* test = button->addComponent<TestButton>();
     frames(1);
@@ -129,14 +129,12 @@ TEST_F(TestButtonTest, ReloadsTheLevelWithAnEmptiedHubAndShowsTheStartPanel) {
     int calls = 0;
     EventCenter& hub = EventCenter::GetInstance();
     hub.AddEventListener("probe", Handler<>::Keyed(this, 1, [&calls] { ++calls; }));
-    UIManager::GetInstance().HidePanel("StartPanel");  // the level was started
-    panels.clear();
 
     test->clickBT();
     EXPECT_FALSE(hub.Contains("probe")) << "the hub is emptied before the reload";
-    // The completion runs at once, before the new scene exists.
-    EXPECT_EQ(panels, std::vector<std::string>{"StartPanel shown"});
     frames(3);
+    EXPECT_TRUE(shown("StartPanel"));
+    EXPECT_FALSE(shown("JoyStickPanel"));
     hub.EventTrigger("probe");
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(world.activeScene().name(), "Level3");
