@@ -129,8 +129,13 @@ TEST_F(TestButtonTest, ReloadsTheLevelWithAnEmptiedHubAndShowsTheStartPanel) {
     int calls = 0;
     EventCenter& hub = EventCenter::GetInstance();
     hub.AddEventListener("probe", Handler<>::Keyed(this, 1, [&calls] { ++calls; }));
+    UIManager::GetInstance().HidePanel("StartPanel");  // the level was started
+    ASSERT_FALSE(shown("StartPanel"));
+    panels.clear();
 
     test->clickBT();
+    // The completion runs at once, before the new scene exists.
+    EXPECT_EQ(panels, std::vector<std::string>{"StartPanel shown"});
     EXPECT_FALSE(hub.Contains("probe")) << "the hub is emptied before the reload";
     frames(3);
     EXPECT_TRUE(shown("StartPanel"));
