@@ -1,0 +1,126 @@
+// The minimap: the picture follows the player and stops at its border, the icon
+// marks the player's place, zoom stays within its limits, floors switch the
+// picture, and corner markers without an area are reported, not divided by.
+#include <gtest/gtest.h>
+
+#include "camera/GameMapData.h"
+#include "camera/Map.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Screen.h"
+#include "engine/services/Log.h"
+#include "support/SceneWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class MapTest : public SceneWorld {
+  protected:
+    void SetUp() override {
+        Screen::width = 1080;
+        Screen::height = 1920;
+        useAssets("ui");
+        load("Minimap");
+        map = world.find("Canvas/MiniMap")->getComponent<Map>();
+    }
+    // Two frames: the first sizes the picture, the second places it by that size.
+    void placeAt(Vec3 p) {
+        world.find("Player")->transform().setPosition(p);
+        world.step(1 / 60.0f);
+        world.step(1 / 60.0f);
+    }
+    static Vec3 local(Entity* e) { return e->transform().localPosition(); }
+    Entity* picture() { return world.find("Canvas/MiniMap/GameMap/mask/map"); }
+    Entity* icon() { return world.find("Canvas/MiniMap/GameMap/mask/map/PlayerIcon"); }
+
+    Map* map = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MapTest, ThePictureKeepsThePlayerCentredUntilItsBorderReachesTheWindow) {
+    struct Case {
+        const char* what;
+        Vec3 player;
+        float mapX, mapY, iconX, iconY;
+    } cases[] = {
+        {"middle", {0, 0, 0}, 0, 0, 0, 0},
+        {"inside", {-2, 0, 4}, 50, -50, -50, 50},
+        {"east edge", {10, 0, 0}, -150, 0, 250, 0},
+        {"west edge", {-10, 0, 0}, 150, 0, -250, 0},
+        {"north edge", {0, 0, 20}, 0, -150, 0, 250},
+        {"south edge", {0, 0, -20}, 0, 150, 0, -250},
+        {"north-east corner", {10, 0, 20}, -150, -150, 250, 250},
+        {"beyond the south-west corner", {-30, 0, -60}, 150, 150, -250, -250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeAt(c.player);
+        EXPECT_NEAR(picture()->getComponent<ui::RectTransform>()->rect().width, 500, 0.01f);
+        EXPECT_NEAR(local(picture()).x, c.mapX, 0.01f);
+        EXPECT_NEAR(local(picture()).y, c.mapY, 0.01f);
+        EXPECT_NEAR(local(icon()).x, c.iconX, 0.01f);
+        EXPECT_NEAR(local(icon()).y, c.iconY, 0.01f);
+    }
+}
+
+TEST_F(MapTest, ZoomStaysWithinItsLimits) {
+    world.step(1 / 60.0f);
+    for (int i = 0; i < 5; ++i) map->ZoomButtonClick(1);
+    EXPECT_FLOAT_EQ(map->mapInfo.zoomValue(), 5);
+    world.step(1 / 60.0f);
+    EXPECT_NEAR(picture()->getComponent<ui::RectTransform>()->rect().width, 1000, 0.01f);
+    for (int i = 0; i < 9; ++i) map->ZoomOut();
+    EXPECT_FLOAT_EQ(map->mapInfo.zoomValue(), 1);
+    world.step(1 / 60.0f);
+    EXPECT_NEAR(picture()->getComponent<ui::RectTransform>()->rect().width, 200, 0.01f);
+    placeAt({10, 0, 20});  // the picture fills the window: it cannot move
+    EXPECT_NEAR(local(picture()).x, 0, 0.01f);
+    EXPECT_NEAR(local(icon()).x, 100, 0.01f);
+}
+
+TEST_F(MapTest, TheFloorThePlayerStandsOnPicksThePicture) {
+    const auto& sprites = map->mapInfo.mapSprite;
+    ASSERT_EQ(sprites.size(), 3u);
+    auto* image = picture()->getComponent<ui::Image>();
+    struct Case {
+        float height;
+        int picture;  // -1: the picture stays as it was
+    } cases[] = {{4, 1}, {0, 0}, {6.5f, 2}, {-1, 2}, {2.99f, 0}};
+    std::shared_ptr<Bitmap> before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        before = image->picture;
+        placeAt({0, c.height, 0});
+        EXPECT_EQ(image->picture, c.picture < 0 ? before : sprites[size_t(c.picture)]);
+    }
+}
+
+TEST_F(MapTest, AMapStartingBigFillsItsWindowUnturned) {
+    load("Minimap");
+    map = world.find("Canvas/MiniMap")->getComponent<Map>();
+    map->mapInfo.GameStartMod = EMapMode::EBigMap;
+    map->MapMod = EMapMode::EBigMap;
+    world.find("Canvas/MiniMap/GameMap/mask")->transform().setLocalEulerAngles({0, 0, 30});
+    world.step(1 / 60.0f);
+    EXPECT_FLOAT_EQ(map->mapInfo.zoomValue(), 1);
+    EXPECT_NEAR(picture()->getComponent<ui::RectTransform>()->rect().width, 200, 0.01f);
+    EXPECT_NEAR(world.find("Canvas/MiniMap/GameMap/mask")->transform().localEulerAngles().z, 0, 1e-3f);
+}
+
+TEST(MapAreaTest, MarkersWithoutAnAreaAreReportedWithTheirLine) {
+    Screen::width = 1080;
+    Screen::height = 1920;
+    World world;
+    useFixtureAssets("ui");
+    SceneLoader::install(world);
+    LogCapture log;
+    std::string error;
+    ASSERT_TRUE(world.loadSceneNow("MinimapFlat", &error)) << error;
+    for (int i = 0; i < 3; ++i) world.step(1 / 60.0f);
+    EXPECT_EQ(log.count("scenes/MinimapFlat.yaml:"), 1);
+    EXPECT_EQ(log.count("span no area"), 1);
+    Vec3 p = world.find("Canvas/MiniMap/GameMap/mask/map")->transform().localPosition();
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+}
