@@ -21,6 +21,8 @@ void Indicator::Awake() {
     for (engine::Transform* child : transform().children())
         if (child->entity().name() == "imoji") {
             localUIRotation = child->entity().getComponent<LocalUIRotation>();
+            // The icon's arrow is this marker's own image unless the data says otherwise.
+            if (localUIRotation && !localUIRotation->arrow) localUIRotation->arrow = indicatorImage;
             break;
         }
 }
