@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Transform.h"
 
 using engine::ui::RectTransform;
 
@@ -44,6 +43,6 @@ void GameMapUtilities::MapZoomMultiply(RectTransform& map_Mask, RectTransform& m
 
 void GameMapUtilities::MapMove(GameMapData& mapData, engine::Vec3 moveTemp) {
     if (!mapData.mapRect) return;
-    engine::Transform& t = mapData.mapRect->transform();
-    t.setLocalPosition(t.localPosition() + moveTemp);
+    RectTransform& r = *mapData.mapRect;
+    r.setAnchoredPosition(r.anchoredPosition() + engine::Vec2{moveTemp.x, moveTemp.y});
 }

@@ -117,8 +117,8 @@ void Map::IconPosSet(GameMapData& d, engine::Entity& who, RectTransform* icon) {
     float u = 0, v = 0;
     if (!icon || !MapFraction(who.transform().position(), u, v)) return;
     engine::Vec2 m = sizeOf(d.mapRect.get());
-    icon->transform().setLocalPosition({GameMapUtilities::SafeClamp(u * m.x, -m.x / 2, m.x / 2),
-                                        GameMapUtilities::SafeClamp(v * m.y, -m.y / 2, m.y / 2), 0});
+    icon->setAnchoredPosition({GameMapUtilities::SafeClamp(u * m.x, -m.x / 2, m.x / 2),
+                               GameMapUtilities::SafeClamp(v * m.y, -m.y / 2, m.y / 2)});
 }
 
 void Map::MapPosTrackTargetPos(GameMapData& d, engine::Vec3 who) {
@@ -126,8 +126,8 @@ void Map::MapPosTrackTargetPos(GameMapData& d, engine::Vec3 who) {
     if (!d.mapRect || !MapFraction(who, u, v)) return;
     engine::Vec2 m = sizeOf(d.mapRect.get()), k = sizeOf(d.maskRect.get());
     float rx = m.x / 2 - k.x / 2, ry = m.y / 2 - k.y / 2;
-    d.mapRect->transform().setLocalPosition(
-        {GameMapUtilities::SafeClamp(-u * m.x, -rx, rx), GameMapUtilities::SafeClamp(-v * m.y, -ry, ry), 0});
+    d.mapRect->setAnchoredPosition(
+        {GameMapUtilities::SafeClamp(-u * m.x, -rx, rx), GameMapUtilities::SafeClamp(-v * m.y, -ry, ry)});
 }
 
 void Map::MapImageSwitch(const std::vector<float>& floor,
@@ -193,6 +193,8 @@ TIPTOE_TYPE(Map) {
         .field("BigMapSize", &Map::mapInfo, &GameMapData::BigMapSize)
         .field("MiniMapScale", &Map::mapInfo, &GameMapData::MiniMapScale)
         .field("BigMapScale", &Map::mapInfo, &GameMapData::BigMapScale)
+        .readOnly("sceneSize", &Map::SceneSize)
+        .readOnly("sceneMapPoint", &Map::SceneMapPoint)
         .op("ZoomIn", &Map::ZoomIn)
         .op("ZoomOut", &Map::ZoomOut);
 }

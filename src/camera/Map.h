@@ -5,7 +5,9 @@
 // player's icon sits in the middle of the window, stopping where its border
 // would come inside the window, and is sized to `zoomValue` times the window.
 // World x runs along the picture's width and world z up its height, over the
-// rectangle between the corner markers `sceneMin` and `sceneMax`.
+// rectangle between the corner markers `sceneMin` and `sceneMax`. The picture
+// and the icons are anchored at their parent's middle; they are placed by
+// their anchored position, which a resize in the same frame keeps.
 //
 // Corner markers that are equal on x or z (or missing, with equal stored
 // positions) give the level no extent to divide by: the map reports that once
@@ -48,6 +50,10 @@ class Map : public engine::Behaviour {
     // Where a world position falls on the picture, as fractions of the level's
     // extent from its middle (u along x, v along z); false without an extent.
     bool MapFraction(engine::Vec3 world, float& u, float& v) const;
+
+    // The computed extent and middle, for the driver.
+    engine::Vec2 SceneSize() const { return mapInfo.sceneSize; }
+    engine::Vec3 SceneMapPoint() const { return mapInfo.sceneMapPoint; }
 
   private:
     void findElements(GameMapData& mapData);
