@@ -67,6 +67,11 @@ TEST_F(OffScreenIndicatorTest, TargetsEnabledBeforeTheManagerGetTheirMarkers) {
     ASSERT_NE(behind, nullptr);
     EXPECT_NEAR(behind->transform().position().x, 270, 0.5f);
     EXPECT_NEAR(behind->transform().position().y, 480 + 480 * 0.9f, 0.5f);
+    // The arrow pictures point along +x; turned, they point at their targets.
+    Vec3 up = behind->transform().rotation() * Vec3{1, 0, 0};
+    EXPECT_GT(up.y, 0.99f);
+    Vec3 right = arrow->transform().rotation() * Vec3{1, 0, 0};
+    EXPECT_GT(right.x, 0.9f);
 }
 
 TEST_F(OffScreenIndicatorTest, AMarkerOutOfRangeStaysItsTargetsAndIsNeverShared) {
