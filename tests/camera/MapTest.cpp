@@ -124,3 +124,27 @@ TEST(MapAreaTest, MarkersWithoutAnAreaAreReportedWithTheirLine) {
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
 }
+
+// The picture the build paints for Level3 between its corner markers: square,
+// walls where the level has walls, lawn where it has lawn, nothing that walks.
+TEST(MapPictureTest, Level3IsPaintedFromTheLevelBetweenItsMarkers) {
+    Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
+    Resources::addResourceRoot(kGeneratedResources);
+    std::string error;
+    auto pic = Resources::load<Bitmap>("UI/Maps/Level3", &error);
+    ASSERT_NE(pic, nullptr) << error;
+    ASSERT_EQ(pic->width(), pic->height());
+    const float ppm = float(pic->width()) / 38.8f;  // MapMin..MapMax is 38.8 m square
+    auto at = [&](float x, float z) {
+        int col = int((x + 19.4f) * ppm), row = int((34.4f - z) * ppm);
+        const std::uint8_t* p = &pic->pixels()[(size_t(row) * pic->width() + col) * 4];
+        return Rgba{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    };
+    Rgba wall = at(-4.1f, 6.5f);       // the stone wall south of the north yard (its cream cap)
+    Rgba lawn = at(-3, 3);             // open lawn in the south yard
+    Rgba start = at(0, -1);            // where the player starts: lawn, not the player
+    EXPECT_GT(wall.b, lawn.b + 0.2f);  // light stone against green
+    EXPECT_GT(lawn.g, lawn.r);
+    EXPECT_NEAR(start.r, lawn.r, 0.05f);
+    EXPECT_NEAR(start.b, lawn.b, 0.05f);
+}
