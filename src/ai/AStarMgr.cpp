@@ -11,6 +11,7 @@
 namespace {
 
 constexpr float kDiagonal = 1.4f;
+constexpr long long kMaxCells = 16'000'000;  // about 1 GB of nodes and stamps
 
 struct Step {
     int dx, dy;
@@ -32,6 +33,12 @@ std::string number(float v) {
 void AStarMgr::InitMapInfo(int w, int h, int blockPercent) {
     mapW = std::max(w, 0);
     mapH = std::max(h, 0);
+    if (static_cast<long long>(mapW) * mapH > kMaxCells) {
+        engine::Log::error("AStarMgr: a grid of " + std::to_string(w) + " x " + std::to_string(h) +
+                           " cells is larger than " + std::to_string(kMaxCells) +
+                           "; the grid is left empty");
+        mapW = mapH = 0;
+    }
     nodes.clear();
     nodes.reserve(std::size_t(mapW) * mapH);
     for (int x = 0; x < mapW; ++x)

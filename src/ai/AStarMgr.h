@@ -27,7 +27,8 @@ class AStarMgr : public BaseManager<AStarMgr> {
     std::vector<AStarNode> nodes;       // the grid, cell (x, y) at [x * mapH + y]
 
     // A w x h grid where each cell is blocked with a chance of `blockPercent` in
-    // 100, drawn from the engine's random source.
+    // 100, drawn from the engine's random source. A grid of more than 16 million
+    // cells is refused with an error line (the grid is left empty).
     void InitMapInfo(int w, int h, int blockPercent = 20);
     // Sets one cell; false when it lies outside the grid.
     bool SetNodeType(int x, int y, E_Node_Type type);

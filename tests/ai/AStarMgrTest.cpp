@@ -127,6 +127,7 @@ TEST(AStarMgrTest, RefusesEndsOutsideOrBlockedAndReportsDeadEnds) {
         {{0, 0}, {2, 0}, "开始或者结束点是阻挡"},
         {{1, 1}, {4, 2}, "开始或者结束点是阻挡"},
         {{0, 0}, {4, 2}, "死路"},  // walled in by the row above it
+        {{0, 0}, {NAN, 2}, "开始或者结束点在地图格子范围外"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -134,6 +135,15 @@ TEST(AStarMgrTest, RefusesEndsOutsideOrBlockedAndReportsDeadEnds) {
         EXPECT_FALSE(mgr.FindPath(c.s, c.e).has_value());
         EXPECT_EQ(log.count(c.line), 1);
     }
+}
+
+TEST(AStarMgrTest, AGridTooLargeToHoldIsRefusedAndLeftEmpty) {
+    engine::LogCapture log;
+    AStarMgr& mgr = AStarMgr::GetInstance();
+    mgr.InitMapInfo(100000, 100000);
+    EXPECT_EQ(log.count("larger than"), 1);
+    EXPECT_EQ(mgr.mapW * mgr.mapH, 0);
+    EXPECT_FALSE(mgr.FindPath({0, 0}, {1, 1}).has_value());
 }
 
 TEST(AStarMgrTest, RandomGridsAgreeWithTheReferenceSearch) {
