@@ -167,9 +167,10 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["median_ms"] = pct(0.5);
     state.counters["p90_ms"] = pct(0.9);
     state.counters["p99_ms"] = pct(0.99);
-    std::printf("frame time at %d x %d%s over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms\n",
-                Screen::width, Screen::height, state.range(0) ? " with the minimap view" : "",
-                ms.size(), pct(0.5), pct(0.9), pct(0.99));
+    std::printf(
+        "frame time at %d x %d%s over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms\n",
+        Screen::width, Screen::height, state.range(0) ? " with the minimap view" : "", ms.size(),
+        pct(0.5), pct(0.9), pct(0.99));
 }
 
 }  // namespace

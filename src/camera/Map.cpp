@@ -61,7 +61,8 @@ void Map::MapDataInitialization(GameMapData& d) {
         noArea_.error([&] {
             std::string where = source().empty() ? "Map on \"" + entity().path() + "\"" : source();
             return where + ": the minimap's corner markers " +
-                   (d.sceneMax && d.sceneMin ? "\"sceneMin\" and \"sceneMax\"" : "(sceneMinV3, sceneMaxV3)") +
+                   (d.sceneMax && d.sceneMin ? "\"sceneMin\" and \"sceneMax\""
+                                             : "(sceneMinV3, sceneMaxV3)") +
                    " span no area on x and z; the picture and icons stay where they are";
         });
     findElements(d);
@@ -98,12 +99,14 @@ void Map::MapUpdate(engine::Entity& p) {
     if (mapInfo.CanZoomMap && mapInfo.maskRect && mapInfo.mapRect)
         GameMapUtilities::MapZoomMultiply(*mapInfo.maskRect, *mapInfo.mapRect, mapInfo.zoomValue(),
                                           mapInfo.zoomMax, mapInfo.zoomMin);
-    if (mapInfo.floor.size() >= 2) MapImageSwitch(mapInfo.floor, mapInfo.mapSprite, p, mapInfo.mapImage.get());
+    if (mapInfo.floor.size() >= 2)
+        MapImageSwitch(mapInfo.floor, mapInfo.mapSprite, p, mapInfo.mapImage.get());
 }
 
 void Map::MapNpcUpdate(engine::Entity& n) {
     if (mapInfo.TrackPlayers) IconPosSet(mapInfo, n, NpcIcon.get());
-    if (mapInfo.floor.size() >= 2) MapImageSwitch(mapInfo.floor, mapInfo.mapSprite, n, mapInfo.mapImage.get());
+    if (mapInfo.floor.size() >= 2)
+        MapImageSwitch(mapInfo.floor, mapInfo.mapSprite, n, mapInfo.mapImage.get());
 }
 
 bool Map::MapFraction(engine::Vec3 p, float& u, float& v) const {
@@ -126,8 +129,8 @@ void Map::MapPosTrackTargetPos(GameMapData& d, engine::Vec3 who) {
     if (!d.mapRect || !MapFraction(who, u, v)) return;
     engine::Vec2 m = sizeOf(d.mapRect.get()), k = sizeOf(d.maskRect.get());
     float rx = m.x / 2 - k.x / 2, ry = m.y / 2 - k.y / 2;
-    d.mapRect->setAnchoredPosition(
-        {GameMapUtilities::SafeClamp(-u * m.x, -rx, rx), GameMapUtilities::SafeClamp(-v * m.y, -ry, ry)});
+    d.mapRect->setAnchoredPosition({GameMapUtilities::SafeClamp(-u * m.x, -rx, rx),
+                                    GameMapUtilities::SafeClamp(-v * m.y, -ry, ry)});
 }
 
 void Map::MapImageSwitch(const std::vector<float>& floor,

@@ -39,7 +39,8 @@ class Map : public engine::Behaviour {
     void MapUpdate(engine::Entity& PlayerPos);
     void MapNpcUpdate(engine::Entity& NpcPos);
     void MapPosTrackTargetPos(GameMapData& mapData, engine::Vec3 player);
-    void IconPosSet(GameMapData& mapData, engine::Entity& player, engine::ui::RectTransform* playerIcon);
+    void IconPosSet(GameMapData& mapData, engine::Entity& player,
+                    engine::ui::RectTransform* playerIcon);
     void MapImageSwitch(const std::vector<float>& floor,
                         const std::vector<std::shared_ptr<engine::Bitmap>>& imagelist,
                         engine::Entity& player, engine::ui::Image* map_Image);

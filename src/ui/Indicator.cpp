@@ -33,8 +33,10 @@ void Indicator::SetImageColor(engine::Rgba color) {
 
 void Indicator::SetDistanceText(float value) {
     if (!distanceText) return;
-    distanceText->text = value >= 0 ? std::to_string(static_cast<long long>(std::floor(std::min(value, 1e9f)))) + " m"
-                                    : std::string();
+    distanceText->text =
+        value >= 0
+            ? std::to_string(static_cast<long long>(std::floor(std::min(value, 1e9f)))) + " m"
+            : std::string();
 }
 
 void Indicator::SetTextRotation(engine::Quat rotation) {

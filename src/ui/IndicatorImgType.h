@@ -4,7 +4,15 @@
 
 #include "engine/reflection/EnumNames.h"
 
-enum class IndicatorImgType { Enemy = 0, House = 1, Coin = 2, Key = 3, Chili = 4, Magnet = 5, Heart = 6 };
+enum class IndicatorImgType {
+    Enemy = 0,
+    House = 1,
+    Coin = 2,
+    Key = 3,
+    Chili = 4,
+    Magnet = 5,
+    Heart = 6
+};
 
 template <>
 struct engine::EnumNames<IndicatorImgType> {

@@ -13,7 +13,8 @@ void LocalUIRotation::LateUpdate() {
 
 void LocalUIRotation::SetTheSp(IndicatorImgType indicatorImgType) {
     if (arrow)
-        arrow->picture = indicatorImgType == IndicatorImgType::Enemy ? enemyArrowSp : collectArrowSp;
+        arrow->picture =
+            indicatorImgType == IndicatorImgType::Enemy ? enemyArrowSp : collectArrowSp;
     if (!imoji) return;
     switch (indicatorImgType) {
         case IndicatorImgType::Enemy: imoji->picture = enemySp; break;

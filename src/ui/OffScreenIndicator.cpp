@@ -43,7 +43,8 @@ void OffScreenIndicator::HandleTargetStateChanged(Target* target, bool active) {
     }
     IndicatorObjectPool::GiveBack(target->indicator.get());
     target->indicator = nullptr;
-    std::erase_if(targets, [target](const engine::Ref<Target>& t) { return !t || t.get() == target; });
+    std::erase_if(targets,
+                  [target](const engine::Ref<Target>& t) { return !t || t.get() == target; });
 }
 
 Indicator* OffScreenIndicator::GetIndicator(engine::Ref<Indicator>& indicator, IndicatorType type) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/GameMapData.h"
+#include "camera/GameMapUtilities.h"
 #include "camera/Map.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Screen.h"
@@ -105,7 +106,8 @@ TEST_F(MapTest, AMapStartingBigFillsItsWindowUnturned) {
     world.step(1 / 60.0f);
     EXPECT_FLOAT_EQ(map->mapInfo.zoomValue(), 1);
     EXPECT_NEAR(picture()->getComponent<ui::RectTransform>()->rect().width, 200, 0.01f);
-    EXPECT_NEAR(world.find("Canvas/MiniMap/GameMap/mask")->transform().localEulerAngles().z, 0, 1e-3f);
+    EXPECT_NEAR(world.find("Canvas/MiniMap/GameMap/mask")->transform().localEulerAngles().z, 0,
+                1e-3f);
 }
 
 TEST(MapAreaTest, MarkersWithoutAnAreaAreReportedWithTheirLine) {
@@ -147,4 +149,51 @@ TEST(MapPictureTest, Level3IsPaintedFromTheLevelBetweenItsMarkers) {
     EXPECT_GT(lawn.g, lawn.r);
     EXPECT_NEAR(start.r, lawn.r, 0.05f);
     EXPECT_NEAR(start.b, lawn.b, 0.05f);
+}
+
+TEST_F(MapTest, SizingHelpersAddOrMultiplyWithinTheirLimits) {
+    auto* mask = world.find("Canvas/MiniMap/GameMap/mask")->getComponent<ui::RectTransform>();
+    auto* pic = picture()->getComponent<ui::RectTransform>();
+    struct Case {
+        const char* what;
+        void (*apply)(ui::RectTransform&, ui::RectTransform&);
+        float width;  // the mask is 200 wide; the picture starts at 300
+    } cases[] = {
+        {"add",
+         [](ui::RectTransform& k, ui::RectTransform& m) {
+             GameMapUtilities::MapZoomAddition(k, m, 50);
+         },
+         350},
+        {"add, capped",
+         [](ui::RectTransform& k, ui::RectTransform& m) {
+             GameMapUtilities::MapZoomAddition(k, m, 500, 2, 1);
+         },
+         400},
+        {"add, floored",
+         [](ui::RectTransform& k, ui::RectTransform& m) {
+             GameMapUtilities::MapZoomAddition(k, m, -250, 2, 1);
+         },
+         200},
+        {"multiply",
+         [](ui::RectTransform& k, ui::RectTransform& m) {
+             GameMapUtilities::MapZoomMultiply(k, m, 0.5f);
+         },
+         100},
+        {"multiply, capped",
+         [](ui::RectTransform& k, ui::RectTransform& m) {
+             GameMapUtilities::MapZoomMultiply(k, m, 9, 5, 1);
+         },
+         1000},
+        {"limits the wrong way round",
+         [](ui::RectTransform& k, ui::RectTransform& m) {
+             GameMapUtilities::MapZoomMultiply(k, m, 3, 1, 2);
+         },
+         300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pic->setSizeDelta({300, 300});
+        c.apply(*mask, *pic);
+        EXPECT_NEAR(pic->rect().width, c.width, 0.01f);
+    }
 }

@@ -152,7 +152,8 @@ Picture captive(int size) {
 // target kind that sit on the arrow.
 Picture pointer(int size, Colour colour) {
     Picture pic(size);
-    Shape head = Shapes::inflate(Shapes::polygon({{0.82f, 0}, {0.05f, 0.62f}, {0.05f, -0.62f}}), 0.06f);
+    Shape head =
+        Shapes::inflate(Shapes::polygon({{0.82f, 0}, {0.05f, 0.62f}, {0.05f, -0.62f}}), 0.06f);
     Shape tail = Shapes::roundedBox({-0.30f, 0}, 0.40f, 0.26f, 0.10f);
     Shape shape = Shapes::unite(head, tail);
     pic.outline(shape, kLine, kInk);
@@ -184,7 +185,8 @@ Picture frame(int size) {
 
 Picture house(int size) {
     Picture pic(size);
-    Shape roof = Shapes::inflate(Shapes::polygon({{0, 0.82f}, {0.80f, 0.08f}, {-0.80f, 0.08f}}), 0.05f);
+    Shape roof =
+        Shapes::inflate(Shapes::polygon({{0, 0.82f}, {0.80f, 0.08f}, {-0.80f, 0.08f}}), 0.05f);
     Shape body = Shapes::roundedBox({0, -0.38f}, 0.58f, 0.46f, 0.06f);
     Shape shape = Shapes::unite(roof, body);
     pic.outline(shape, kLine, kInk);
@@ -209,7 +211,8 @@ Picture chili(int size) {
 
 Picture magnet(int size) {
     Picture pic(size);
-    Shape ring = Shapes::subtract(Shapes::circle({0, 0.05f}, 0.72f), Shapes::circle({0, 0.05f}, 0.36f));
+    Shape ring =
+        Shapes::subtract(Shapes::circle({0, 0.05f}, 0.72f), Shapes::circle({0, 0.05f}, 0.36f));
     Shape lowerHalf = Shapes::polygon({{-1, 0.05f}, {1, 0.05f}, {1, -1}, {-1, -1}});
     Shape arch = Shapes::subtract(ring, lowerHalf);
     Shape legs = Shapes::unite(Shapes::roundedBox({-0.54f, -0.30f}, 0.18f, 0.36f, 0.02f),

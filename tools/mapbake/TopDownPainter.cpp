@@ -22,7 +22,9 @@ TopDownPainter::TopDownPainter(float minX, float minZ, float maxX, float maxZ, f
 
 void TopDownPainter::triangle(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Rgba colour) {
     // Pixel coordinates: x to the right, row down from the far edge.
-    auto px = [this](engine::Vec3 p) { return engine::Vec3{(p.x - minX_) * ppm_, p.y, (maxZ_ - p.z) * ppm_}; };
+    auto px = [this](engine::Vec3 p) {
+        return engine::Vec3{(p.x - minX_) * ppm_, p.y, (maxZ_ - p.z) * ppm_};
+    };
     engine::Vec3 p0 = px(a), p1 = px(b), p2 = px(c);
     float area = (p1.x - p0.x) * (p2.z - p0.z) - (p2.x - p0.x) * (p1.z - p0.z);
     if (std::fabs(area) < 1e-6f) return;  // seen edge on (a wall's side)

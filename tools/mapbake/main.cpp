@@ -50,7 +50,8 @@ bool writePng(const fs::path& file, int w, int h, const std::vector<std::uint8_t
 // ground; the map shows the player as its icon.
 bool moves(const engine::Entity& e) {
     for (const engine::Transform* t = &e.transform(); t; t = t->parent())
-        if (t->entity().getComponent<engine::NavAgent>() || t->entity().getComponent<Bob>()) return true;
+        if (t->entity().getComponent<engine::NavAgent>() || t->entity().getComponent<Bob>())
+            return true;
     return false;
 }
 
