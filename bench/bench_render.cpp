@@ -1,7 +1,8 @@
 // Frame time of the renderer at 540 x 960: a scene of 1,000 lit, shadowed meshes
 // (a tenth of them blended) with a particle burst, under a full canvas draw list.
 // The argument adds effects: 0 none, 1 outlines on 20 props, 2 bloom of 6
-// iterations on the camera, 3 both.
+// iterations on the camera, 3 both, 4 a live minimap view (a camera above the
+// scene drawing into a 256 x 256 picture that a canvas quad shows).
 // Needs a display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_render
 // With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures).
@@ -33,7 +34,17 @@ using namespace engine;
 
 namespace {
 
-constexpr int kOutlines = 1, kBloom = 2;
+constexpr int kOutlines = 1, kBloom = 2, kMiniMap = 4;
+
+const char* effectsName(int effects) {
+    switch (effects) {
+        case kOutlines: return " with 20 outlines";
+        case kBloom: return " with bloom";
+        case kOutlines | kBloom: return " with 20 outlines and bloom";
+        case kMiniMap: return " with the minimap view";
+        default: return "";
+    }
+}
 
 void buildScene(World& world, int effects) {
     RenderSettings settings;
@@ -116,6 +127,17 @@ void fullCanvas(World&, CanvasDrawList& list) {
     }
 }
 
+// The live minimap view: a camera looking down on the scene into its own picture.
+std::shared_ptr<RenderTexture> addMiniMapView(World& world) {
+    Entity* e = world.createEntity("MiniMapCamera");
+    e->transform().setPosition({0, 20, 8});
+    e->transform().setEulerAngles({90, 0, 0});
+    auto* cam = e->addComponent<Camera>();
+    cam->targetWidth = cam->targetHeight = 256;
+    cam->depth = -1;
+    return cam->targetTexture();
+}
+
 void BM_RenderFrame(benchmark::State& state) {
     Log::setEchoToStderr(false);
     Platform platform;
@@ -130,6 +152,21 @@ void BM_RenderFrame(benchmark::State& state) {
         Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
         buildScene(world, int(state.range(0)));
         Renderer::canvasSource = fullCanvas;
+        if (state.range(0) & kMiniMap) {
+            std::shared_ptr<RenderTexture> view = addMiniMapView(world);
+            Renderer::canvasSource = [view](World& w, CanvasDrawList& list) {
+                fullCanvas(w, list);
+                CanvasQuad q;
+                q.corners[0] = {360, 700};
+                q.corners[1] = {520, 700};
+                q.corners[2] = {520, 860};
+                q.corners[3] = {360, 860};
+                const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                for (int i = 0; i < 4; ++i) q.uv[i] = uv[i];
+                q.texture = view;
+                list.quads.push_back(q);
+            };
+        }
         Renderer& renderer = world.systemOrAdd<Renderer>();
         for (int i = 0; i < 5; ++i) world.step(1.0f / 60);  // uploads and first-use costs
         glFinish();
@@ -158,11 +195,13 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["median_ms"] = pct(0.5);
     state.counters["p90_ms"] = pct(0.9);
     state.counters["p99_ms"] = pct(0.99);
-    std::printf("frame time at %d x %d over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms\n",
-                Screen::width, Screen::height, ms.size(), pct(0.5), pct(0.9), pct(0.99));
+    std::printf(
+        "frame time at %d x %d%s over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms\n",
+        Screen::width, Screen::height, effectsName(int(state.range(0))), ms.size(),
+        pct(0.5), pct(0.9), pct(0.99));
 }
 
 }  // namespace
 
-BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(300)->Unit(
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(300)->Unit(
     benchmark::kMillisecond);

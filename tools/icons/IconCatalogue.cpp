@@ -1,5 +1,7 @@
 #include "IconCatalogue.h"
 
+#include <cmath>
+
 namespace icons {
 
 namespace {
@@ -143,6 +145,101 @@ Picture captive(int size) {
     return pic;
 }
 
+
+// The off-screen indicators: an arrow pointing right (the manager turns it
+// towards its target), friendly green for things to collect and red for
+// enemies; a frame of four corners for targets on screen; and the icons by
+// target kind that sit on the arrow.
+Picture pointer(int size, Colour colour) {
+    Picture pic(size);
+    Shape head =
+        Shapes::inflate(Shapes::polygon({{0.82f, 0}, {0.05f, 0.62f}, {0.05f, -0.62f}}), 0.06f);
+    Shape tail = Shapes::roundedBox({-0.30f, 0}, 0.40f, 0.26f, 0.10f);
+    Shape shape = Shapes::unite(head, tail);
+    pic.outline(shape, kLine, kInk);
+    pic.fill(shape, colour, 0.3f);
+    return pic;
+}
+
+Picture arrowCollect(int size) {
+    return pointer(size, {0.30f, 0.85f, 0.45f});
+}
+
+Picture arrowEnemy(int size) {
+    return pointer(size, {0.98f, 0.30f, 0.26f});
+}
+
+Picture frame(int size) {
+    Picture pic(size);
+    Shape corners = [](P p) {
+        // Each corner is an L of two bars; fold the picture into one quadrant.
+        P q{std::fabs(p.x), std::fabs(p.y)};
+        Shape bars = Shapes::unite(Shapes::roundedBox({0.72f, 0.88f}, 0.22f, 0.07f, 0.06f),
+                                   Shapes::roundedBox({0.88f, 0.72f}, 0.07f, 0.22f, 0.06f));
+        return bars(q);
+    };
+    pic.outline(corners, 0.04f, {0.22f, 0.16f, 0.25f, 0.7f});
+    pic.fill(corners, {1, 1, 1});
+    return pic;
+}
+
+Picture house(int size) {
+    Picture pic(size);
+    Shape roof =
+        Shapes::inflate(Shapes::polygon({{0, 0.82f}, {0.80f, 0.08f}, {-0.80f, 0.08f}}), 0.05f);
+    Shape body = Shapes::roundedBox({0, -0.38f}, 0.58f, 0.46f, 0.06f);
+    Shape shape = Shapes::unite(roof, body);
+    pic.outline(shape, kLine, kInk);
+    pic.fill(body, {1.0f, 0.86f, 0.62f}, 0.2f);
+    pic.fill(roof, {0.92f, 0.36f, 0.34f}, 0.3f);
+    pic.fill(Shapes::roundedBox({0, -0.52f}, 0.18f, 0.32f, 0.08f), {1.0f, 0.85f, 0.35f});
+    return pic;
+}
+
+Picture chili(int size) {
+    Picture pic(size);
+    Shape pod = Shapes::rotate(
+        Shapes::inflate(Shapes::polygon({{-0.22f, 0.45f}, {0.22f, 0.45f}, {0.04f, -0.80f}}), 0.14f),
+        -25);
+    Shape stem = Shapes::rotate(Shapes::roundedBox({0.0f, 0.70f}, 0.07f, 0.18f, 0.05f), -25);
+    pic.outline(Shapes::unite(pod, stem), kLine, kInk);
+    pic.fill(pod, {0.95f, 0.22f, 0.18f}, 0.3f);
+    pic.fill(stem, {0.30f, 0.70f, 0.30f});
+    pic.fill(Shapes::circle({-0.12f, 0.28f}, 0.09f), kShine);
+    return pic;
+}
+
+Picture magnet(int size) {
+    Picture pic(size);
+    Shape ring =
+        Shapes::subtract(Shapes::circle({0, 0.05f}, 0.72f), Shapes::circle({0, 0.05f}, 0.36f));
+    Shape lowerHalf = Shapes::polygon({{-1, 0.05f}, {1, 0.05f}, {1, -1}, {-1, -1}});
+    Shape arch = Shapes::subtract(ring, lowerHalf);
+    Shape legs = Shapes::unite(Shapes::roundedBox({-0.54f, -0.30f}, 0.18f, 0.36f, 0.02f),
+                               Shapes::roundedBox({0.54f, -0.30f}, 0.18f, 0.36f, 0.02f));
+    Shape tips = Shapes::unite(Shapes::roundedBox({-0.54f, -0.56f}, 0.18f, 0.12f, 0.02f),
+                               Shapes::roundedBox({0.54f, -0.56f}, 0.18f, 0.12f, 0.02f));
+    Shape shape = Shapes::unite(arch, legs);
+    pic.outline(shape, kLine, kInk);
+    pic.fill(shape, {0.92f, 0.25f, 0.28f}, 0.3f);
+    pic.fill(tips, {0.85f, 0.87f, 0.92f}, 0.2f);
+    return pic;
+}
+
+// An enemy's face for its indicator: the warm red head with angry brows.
+Picture enemy(int size) {
+    Picture pic(size);
+    Shape head = Shapes::circle({0, -0.04f}, 0.82f);
+    pic.outline(head, kLine, kInk);
+    pic.fill(head, {0.86f, 0.32f, 0.42f}, 0.3f);
+    pic.fill(Shapes::circle({-0.30f, 0.02f}, 0.13f), kInk);
+    pic.fill(Shapes::circle({0.30f, 0.02f}, 0.13f), kInk);
+    pic.fill(Shapes::rotate(Shapes::roundedBox({-0.30f, 0.30f}, 0.22f, 0.05f, 0.04f), -20), kInk);
+    pic.fill(Shapes::rotate(Shapes::roundedBox({0.30f, 0.30f}, 0.22f, 0.05f, 0.04f), 20), kInk);
+    pic.fill(Shapes::roundedBox({0, -0.40f}, 0.24f, 0.05f, 0.05f), kInk);
+    return pic;
+}
+
 }  // namespace
 
 const std::vector<Icon>& IconCatalogue::all() {
@@ -150,6 +247,8 @@ const std::vector<Icon>& IconCatalogue::all() {
         {"heart", heart},     {"coin", coin},       {"key", key},   {"hand", hand},
         {"arrow", arrow},     {"ring", ring},       {"knob", knob}, {"question", question},
         {"exclaim", exclaim}, {"captive", captive},
+        {"arrow-collect", arrowCollect}, {"arrow-enemy", arrowEnemy}, {"frame", frame},
+        {"house", house},     {"chili", chili},     {"magnet", magnet}, {"enemy", enemy},
     };
     return icons;
 }

@@ -47,36 +47,14 @@ class TypeBuilder {
 
     template <typename F>
     TypeBuilder& field(const std::string& name, F T::*member) {
-        TypeRecord::Field f = describe<F>(name);
-        const size_t index = record_.fieldCount();
-        f.parse = [member, this_ = &record_, index](
-                      const YAML::Node& node,
-                      ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
-            auto apply = parseChecked<F>(node, ctx, this_->ownField(index));
-            if (!apply) return std::nullopt;
-            return TypeRecord::Apply(
-                [member, a = std::move(*apply)](Component& c, const BuildScope& scope) {
-                    a(static_cast<T&>(c).*member, scope);
-                });
-        };
-        f.get = [member](const Component& c) {
-            return FieldTraits<F>::toJson(static_cast<const T&>(c).*member);
-        };
-        f.set = [member, this_ = &record_, index](Component& c, const nlohmann::json& j, World& w) {
-            F& field = static_cast<T&>(c).*member;
-            if constexpr (!FieldLimits<F>::checked) {
-                (void)this_, (void)index;
-                return FieldTraits<F>::fromJson(j, field, w);
-            } else {
-                F value = field;
-                std::string err = FieldTraits<F>::fromJson(j, value, w);
-                if (err.empty()) err = FieldLimits<F>::check(value, this_->ownField(index).range);
-                if (err.empty()) field = value;
-                return err;
-            }
-        };
-        record_.addField(std::move(f));
-        return *this;
+        return fieldAt<F>(name, [member](T& c) -> F& { return c.*member; });
+    }
+
+    // A field of a plain data block that the component holds, written in data
+    // under its own name: `.field("zoomMax", &Map::mapInfo, &GameMapData::zoomMax)`.
+    template <typename S, typename F>
+    TypeBuilder& field(const std::string& name, S T::*block, F S::*member) {
+        return fieldAt<F>(name, [block, member](T& c) -> F& { return (c.*block).*member; });
     }
 
     // A field reached through accessors (for values that must do work when set).
@@ -163,6 +141,41 @@ class TypeBuilder {
     }
 
   private:
+    // A field reached through `at` (the component -> a reference to the value).
+    template <typename F, typename At>
+    TypeBuilder& fieldAt(const std::string& name, At at) {
+        TypeRecord::Field f = describe<F>(name);
+        const size_t index = record_.fieldCount();
+        f.parse = [at, this_ = &record_, index](
+                      const YAML::Node& node,
+                      ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+            auto apply = parseChecked<F>(node, ctx, this_->ownField(index));
+            if (!apply) return std::nullopt;
+            return TypeRecord::Apply(
+                [at, a = std::move(*apply)](Component& c, const BuildScope& scope) {
+                    a(at(static_cast<T&>(c)), scope);
+                });
+        };
+        f.get = [at](const Component& c) {
+            return FieldTraits<F>::toJson(at(const_cast<T&>(static_cast<const T&>(c))));
+        };
+        f.set = [at, this_ = &record_, index](Component& c, const nlohmann::json& j, World& w) {
+            F& field = at(static_cast<T&>(c));
+            if constexpr (!FieldLimits<F>::checked) {
+                (void)this_, (void)index;
+                return FieldTraits<F>::fromJson(j, field, w);
+            } else {
+                F value = field;
+                std::string err = FieldTraits<F>::fromJson(j, value, w);
+                if (err.empty()) err = FieldLimits<F>::check(value, this_->ownField(index).range);
+                if (err.empty()) field = value;
+                return err;
+            }
+        };
+        record_.addField(std::move(f));
+        return *this;
+    }
+
     template <typename F>
     static TypeRecord::Field describe(const std::string& name) {
         TypeRecord::Field f;

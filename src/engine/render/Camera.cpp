@@ -16,7 +16,15 @@ Camera* Camera::main() {
     return r ? r->mainCamera() : nullptr;
 }
 
+std::shared_ptr<RenderTexture> Camera::targetTexture() {
+    if (!drawsToTexture()) return nullptr;
+    if (!texture_ || texture_->width() != targetWidth || texture_->height() != targetHeight)
+        texture_ = std::make_shared<RenderTexture>(targetWidth, targetHeight);
+    return texture_;
+}
+
 float Camera::aspect() const {
+    if (drawsToTexture()) return float(targetWidth) / float(targetHeight);
     return Screen::height > 0 ? float(std::max(Screen::width, 1)) / float(Screen::height) : 1.0f;
 }
 
@@ -73,5 +81,7 @@ TIPTOE_TYPE_NAMED(engine::Camera, "Camera") {
         .field("cullingMask", &engine::Camera::cullingMask)
         .field("clearMode", &engine::Camera::clearMode)
         .field("clearColour", &engine::Camera::clearColour)
-        .field("depth", &engine::Camera::depth);
+        .field("depth", &engine::Camera::depth)
+        .field("targetWidth", &engine::Camera::targetWidth).range(0, 4096)
+        .field("targetHeight", &engine::Camera::targetHeight).range(0, 4096);
 }

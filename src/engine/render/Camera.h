@@ -6,8 +6,11 @@
 // "MainCamera", else the one with the lowest depth.
 //
 // The camera covers the whole screen; its aspect is Screen::width / height, so
-// the projections below work headless too.
+// the projections below work headless too. A camera given a target size
+// (`targetWidth` x `targetHeight` pixels) draws into its own render texture
+// instead, which a canvas RawImage shows; it is never the main camera.
 #include <array>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/reflection/EnumNames.h"
@@ -15,6 +18,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Ray.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -40,6 +44,13 @@ class Camera : public Component {
     CameraClear clearMode = CameraClear::Sky;
     Rgba clearColour{0.55f, 0.78f, 0.95f, 1};
     float depth = 0;
+    int targetWidth = 0;   // both above 0: draws into targetTexture()
+    int targetHeight = 0;
+
+    // The picture this camera draws into (nullptr for a screen camera); made
+    // anew when the target size changes.
+    std::shared_ptr<RenderTexture> targetTexture();
+    bool drawsToTexture() const { return targetWidth > 0 && targetHeight > 0; }
 
     // The main camera of the current world (nullptr when there is none).
     static Camera* main();
@@ -60,6 +71,9 @@ class Camera : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    std::shared_ptr<RenderTexture> texture_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/render/CameraTargets.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextureCache.h"
@@ -48,7 +49,7 @@ bool CanvasPainter::init(std::string& error) {
 }
 
 int CanvasPainter::draw(const CanvasDrawList& list, int width, int height, TextureCache& textures,
-                        unsigned clampSampler) {
+                        unsigned clampSampler, const CameraTargets* cameraTargets) {
     if (!shader_ || list.quads.empty() || width <= 0 || height <= 0) return 0;
     const size_t n = list.quads.size();
     vertices_.clear();
@@ -56,7 +57,7 @@ int CanvasPainter::draw(const CanvasDrawList& list, int width, int height, Textu
     static const float local[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const CanvasQuad& q : list.quads) {
         float fill = std::isfinite(q.radialFill) ? std::clamp(q.radialFill, 0.0f, 1.0f) : 1.0f;
-        float textured = q.image ? 1.0f : 0.0f;
+        float textured = q.image || q.texture ? 1.0f : 0.0f;
         for (int i = 0; i < 4; ++i)
             vertices_.insert(vertices_.end(),
                              {q.corners[i].x, q.corners[i].y, q.uv[i].x, q.uv[i].y, q.colour.r,
@@ -93,18 +94,32 @@ int CanvasPainter::draw(const CanvasDrawList& list, int width, int height, Textu
     // Flat quads ignore the picture and clips are tested per pixel, so a run
     // only ends where a second picture begins: panels, icons and text from one
     // atlas go out together.
+    // A quad's picture: a bitmap or a camera's live picture (nullptr = flat).
+    auto pictureOf = [](const CanvasQuad& q) -> const void* {
+        return q.texture ? static_cast<const void*>(q.texture.get()) : q.image.get();
+    };
     int draws = 0;
     size_t start = 0;
     while (start < n) {
-        const std::shared_ptr<Bitmap>* picture = nullptr;
+        const CanvasQuad* first = nullptr;
         size_t end = start;
         for (; end < n; ++end) {
-            const std::shared_ptr<Bitmap>& next = list.quads[end].image;
+            const void* next = pictureOf(list.quads[end]);
             if (!next) continue;
-            if (picture && next != *picture) break;
-            picture = &next;
+            if (first && next != pictureOf(*first)) break;
+            if (!first) first = &list.quads[end];
         }
-        glBindTexture(GL_TEXTURE_2D, picture ? textures.get(*picture) : textures.white());
+        unsigned texture = textures.white();
+        bool live = false;
+        if (first && first->texture) {
+            unsigned drawn = cameraTargets ? cameraTargets->textureOf(first->texture.get()) : 0;
+            if (drawn) texture = drawn, live = true;
+        } else if (first) {
+            texture = textures.get(first->image);
+        }
+        // A camera's picture has no mipmaps: it is read with its own filtering.
+        glBindSampler(0, live ? 0 : clampSampler);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(start * 6 * sizeof(std::uint32_t)));
         ++draws;

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class CameraTargets;
 class TextureCache;
 
 class CanvasPainter {
@@ -18,8 +19,9 @@ class CanvasPainter {
     // False (after logging) when the shader cannot be built.
     bool init(std::string& error);
     // Draws into the bound framebuffer of `width` × `height` pixels.
+    // Quads showing a camera's picture take it from `cameraTargets`.
     int draw(const CanvasDrawList& list, int width, int height, TextureCache& textures,
-             unsigned clampSampler);
+             unsigned clampSampler, const CameraTargets* cameraTargets = nullptr);
 
   private:
     std::unique_ptr<Shader> shader_;

@@ -9,6 +9,7 @@ struct RenderStats {
     int particles = 0;
     int canvasDraws = 0;
     int outlines = 0;  // outline fills drawn
+    int cameraTextures = 0;  // cameras that drew into a render texture
 };
 
 }  // namespace engine

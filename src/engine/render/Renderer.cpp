@@ -19,6 +19,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraTargets.h"
 #include "engine/render/CanvasPainter.h"
 #include "engine/render/DrawItem.h"
 #include "engine/render/GlContext.h"
@@ -53,6 +54,7 @@ struct Renderer::Gpu {
     GpuMeshCache meshCache;
     TextureCache textures;
     RenderTargetPool pool;
+    CameraTargets cameraTargets;  // what cameras with a target size draw into
     std::unique_ptr<ImageEffectContext> effects;
     std::unique_ptr<RenderTarget> frame;
     unsigned clampSampler = 0;    // canvas pictures
@@ -120,7 +122,7 @@ void Renderer::remove(ParticleBurst* p) {
 Camera* Renderer::mainCamera() const {
     Camera* lowest = nullptr;
     for (Camera* c : cameras_) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || c->drawsToTexture()) continue;
         if (c->entity().name() == Camera::kMainCameraName || c->entity().tag() == "MainCamera") return c;
         if (!lowest || c->depth < lowest->depth) lowest = c;
     }
@@ -243,6 +245,10 @@ void Renderer::clearFor(const Camera& camera) {
 // that the effects carry into the frame.
 void Renderer::renderCamera(Camera& camera, Light* light) {
     Gpu& g = *gpu_;
+    if (camera.drawsToTexture()) {
+        renderToTexture(camera, light);
+        return;
+    }
     RenderTarget& frame = *g.frame;
     std::vector<ImageEffect*> effects;
     for (ImageEffect* e : camera.entity().getComponents<ImageEffect>())
@@ -277,12 +283,31 @@ void Renderer::renderCamera(Camera& camera, Light* light) {
     }
 }
 
+// A camera with a target size draws its meshes and particles into its own
+// picture (no image effects), which canvas images show later in the frame.
+void Renderer::renderToTexture(Camera& camera, Light* light) {
+    Gpu& g = *gpu_;
+    RenderTarget* target = g.cameraTargets.targetFor(camera.targetTexture());
+    if (!target) return;
+    target->bind();
+    clearFor(camera);
+    std::string error;
+    if (!g.meshes.draw(g.items, camera, light, g.shadows, settings_, g.batcher,
+                       g.textures.white(), stats_, error)) {
+        Log::error("drawing is off: " + error);
+        broken_ = true;
+    }
+    stats_.particles += g.particles.draw(bursts_, camera, settings_);
+    ++stats_.cameraTextures;
+}
+
 void Renderer::drawCanvases(int w, int h) {
     if (!canvasSource || !World::hasCurrent()) return;
     Gpu& g = *gpu_;
     canvasList_.clear();
     canvasSource(World::current(), canvasList_);
-    stats_.canvasDraws = g.canvas.draw(canvasList_, w, h, g.textures, g.clampSampler);
+    stats_.canvasDraws =
+        g.canvas.draw(canvasList_, w, h, g.textures, g.clampSampler, &g.cameraTargets);
     stats_.drawCalls += stats_.canvasDraws;
 }
 
@@ -302,7 +327,7 @@ void Renderer::draw() {
     g.shadows.render(g.items, mainCamera(), light, settings_, g.batcher, stats_);
 
     g.frame->bind();
-    if (cams.empty()) {
+    if (std::none_of(cams.begin(), cams.end(), [](Camera* c) { return !c->drawsToTexture(); })) {
         glClearColor(settings_.clearColour.r, settings_.clearColour.g, settings_.clearColour.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -316,6 +341,7 @@ void Renderer::draw() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     g.pool.endFrame();
+    g.cameraTargets.endFrame();
     g.meshCache.endFrame();
     g.textures.endFrame();
     hasFrame_ = true;

@@ -96,6 +96,7 @@ class Renderer : public WorldSystem {
     void prepareItems();
     std::vector<Camera*> camerasByDepth() const;
     void renderCamera(Camera& camera, Light* light);
+    void renderToTexture(Camera& camera, Light* light);
     void clearFor(const Camera& camera);
     void drawCanvases(int width, int height);
 

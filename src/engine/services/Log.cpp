@@ -22,6 +22,8 @@ const char* Log::levelName(LogLevel level) {
             return "warning";
         case LogLevel::Error:
             return "error";
+        case LogLevel::Debug:
+            return "debug";
     }
     return "info";
 }
@@ -32,6 +34,7 @@ void Log::write(LogLevel level, std::string_view line) {
         std::fprintf(stderr, "%s%s\n",
                      level == LogLevel::Info      ? ""
                      : level == LogLevel::Warning ? "warning: "
+                     : level == LogLevel::Debug   ? "debug: "
                                                   : "error: ",
                      text.c_str());
     }

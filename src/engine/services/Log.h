@@ -10,7 +10,9 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines are for tracing a search or a step in detail: they are dropped
+// unless switched on (setDebug), so their text need not even be built.
+enum class LogLevel { Info, Warning, Error, Debug };
 
 class Log {
   public:
@@ -19,6 +21,11 @@ class Log {
     static void info(std::string_view line) { write(LogLevel::Info, line); }
     static void warn(std::string_view line) { write(LogLevel::Warning, line); }
     static void error(std::string_view line) { write(LogLevel::Error, line); }
+    static void debug(std::string_view line) {
+        if (debugEnabled()) write(LogLevel::Debug, line);
+    }
+    static bool debugEnabled() { return debug_; }
+    static void setDebug(bool on) { debug_ = on; }
     static void write(LogLevel level, std::string_view line);
 
     // Returns an id for removeSink.
@@ -33,6 +40,7 @@ class Log {
         Sink sink;
     };
     static std::vector<Entry>& sinks();
+    static inline bool debug_ = false;
 };
 
 // A fault that is logged the first time it is met and not again: the line of a step

@@ -8,6 +8,7 @@
 #include "engine/data/Bitmap.h"
 #include "engine/math/Rgba.h"
 #include "engine/math/Vec2.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ struct CanvasQuad {
                       // top-left
     Vec2 uv[4];       // texture coordinates matching the corners (0,0 = top-left of the picture)
     std::shared_ptr<Bitmap> image;  // nullptr = flat colour
+    // A camera's live picture, shown instead of `image` (RawImage).
+    std::shared_ptr<RenderTexture> texture;
     Rgba colour;                   // tint, with alpha
     // Radial fill (0..1 of a full turn, clockwise from the top); 1 = whole quad.
     float radialFill = 1.0f;

@@ -258,3 +258,45 @@ TEST_F(Draw, OffScreenCastersCountOnlyWhenTheirShadowCanReachAReceiverInView) {
     drawFrame();
     EXPECT_EQ(renderer->stats().shadowCasters, 3);
 }
+
+TEST_F(Draw, ACameraWithATargetSizeDrawsIntoThePictureACanvasQuadShows) {
+    TIPTOE_NEEDS_DISPLAY();
+    open();
+    shape("Floor", MeshShape::Plane, {0, 0, 0}, {0.9f, 0.9f, 0.9f})->size = {20, 1, 20};
+    MeshRenderer* red = shape("Red", MeshShape::Box, {30, 0, 0}, {1, 0, 0});  // off the main view
+    red->size = {6, 1, 6};
+    Entity* mapCam = world.createEntity("MapCam");
+    mapCam->transform().setPosition({30, 5, -3});
+    mapCam->transform().lookAt({30, 0, 0});  // down at the red box
+    auto* c = mapCam->addComponent<Camera>();
+    c->targetWidth = 64;
+    c->targetHeight = 32;
+    c->depth = -5;  // drawn first, and still not the main camera
+    EXPECT_EQ(renderer->mainCamera(), camera);
+    EXPECT_FLOAT_EQ(c->aspect(), 2);
+    std::shared_ptr<RenderTexture> texture = c->targetTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(c->targetTexture(), texture) << "kept while its size stays";
+
+    Renderer::canvasSource = [texture](World&, CanvasDrawList& list) {
+        CanvasQuad q;
+        q.corners[0] = {20, 30};
+        q.corners[1] = {148, 30};
+        q.corners[2] = {148, 94};
+        q.corners[3] = {20, 94};
+        q.colour = Rgba::white();
+        q.texture = texture;
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // as RawImage maps it
+        for (int i = 0; i < 4; ++i) q.uv[i] = uv[i];
+        list.quads.push_back(q);
+    };
+    drawFrame();
+    EXPECT_EQ(renderer->stats().cameraTextures, 1);
+    Pixel shown = at(84, 62);
+    EXPECT_GT(shown.r, 120);
+    EXPECT_LT(shown.g, 60);
+    EXPECT_LT(shown.b, 60);
+    // The main view is the floor, untouched by the second camera.
+    Pixel floor = atWorld({0, 0, 0});
+    EXPECT_GT(floor.g, 100);
+}

@@ -9,7 +9,8 @@ using namespace engine;
 TEST(Icons, EveryIconLoadsByPathWithAShapeOnAClearGround) {
     Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
     for (const char* name : {"heart", "coin", "key", "hand", "arrow", "ring", "knob", "question",
-                             "exclaim", "captive"}) {
+                             "exclaim", "captive", "arrow-collect", "arrow-enemy", "frame", "house",
+                             "chili", "magnet", "enemy"}) {
         SCOPED_TRACE(name);
         std::string error;
         auto pic = Resources::load<Bitmap>(std::string("UI/Icons/") + name, &error);

@@ -1,0 +1,48 @@
+#pragma once
+// The off-screen indicators of a scene (one, on a screen-space canvas): after
+// every frame's updates each registered target within `disMaxVal` of the camera
+// gets a box marker over it while on screen, or an arrow on the inner screen
+// rectangle pointing at it while off screen, with its distance and icon.
+//
+// Targets register through `TargetStateChanged` as they are enabled; those
+// enabled before the manager exists are collected when it is created. Markers
+// come from the last made ArrowObjectPool and BoxObjectPool; a marker switched
+// off because its target is out of range stays that target's (it is in use), and
+// a target that is disabled or swaps kind gives its marker back.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+#include "engine/render/Camera.h"
+#include "framework/HandlerList.h"
+#include "ui/Indicator.h"
+#include "ui/IndicatorType.h"
+#include "ui/Target.h"
+
+class OffScreenIndicator : public engine::Behaviour {
+  public:
+    float screenBoundOffset = 0.9f;
+    float disMaxVal = 10;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Vec3 screenCentre{};
+    engine::Vec3 screenBounds{};
+    std::vector<engine::Ref<Target>> targets;
+
+    // Raised by targets as they are enabled (true) and disabled (false).
+    static inline HandlerList<Target*, bool> TargetStateChanged;
+
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    void HandleTargetStateChanged(Target* target, bool active);
+    // The target's marker if it is of `type`; otherwise the old one is given back
+    // and one of `type` taken from its pool (stored in `indicator`, switched on).
+    // nullptr when the pool has none to give.
+    Indicator* GetIndicator(engine::Ref<Indicator>& indicator, IndicatorType type);
+
+  private:
+    void draw(Target& target);
+    bool registered(const Target* target) const;
+};

@@ -1,0 +1,174 @@
+// Off-screen indicators: which marker each target gets, where, and that the two
+// pools never hand one marker to two targets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Text.h"
+#include "support/SceneWorld.h"
+#include "ui/ArrowObjectPool.h"
+#include "ui/BoxObjectPool.h"
+#include "ui/OffScreenIndicator.h"
+#include "ui/OffScreenIndicatorCore.h"
+#include "ui/Target.h"
+
+using namespace engine;
+
+namespace {
+
+class OffScreenIndicatorTest : public SceneWorld {
+  protected:
+    void SetUp() override {
+        Screen::width = 540;
+        Screen::height = 960;
+        useAssets("ui");
+        load("Indicators");
+    }
+    Target* target(const std::string& name) { return world.find(name)->getComponent<Target>(); }
+    // Starts the manager; its first late update only finds the camera.
+    OffScreenIndicator* start() {
+        world.find("Canvas/Indicators")->setActive(true);
+        world.step(1 / 60.0f);
+        world.step(1 / 60.0f);
+        return world.find("Canvas/Indicators")->getComponent<OffScreenIndicator>();
+    }
+    static std::string text(Indicator* m) { return m->distanceText->text; }
+};
+
+}  // namespace
+
+TEST_F(OffScreenIndicatorTest, TargetsEnabledBeforeTheManagerGetTheirMarkers) {
+    OffScreenIndicator* mgr = start();
+    ASSERT_EQ(mgr->targets.size(), 3u);
+
+    Indicator* box = target("Ahead")->indicator.get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Type(), IndicatorType::BOX);
+    EXPECT_TRUE(box->Active());
+    Vec3 p = box->transform().position();
+    EXPECT_NEAR(p.x, 270, 0.5f);  // over the target, in the middle of the screen
+    EXPECT_NEAR(p.y, 480, 0.5f);
+    EXPECT_EQ(box->indicatorImage->colour, (Rgba{0, 1, 0, 1}));
+    EXPECT_EQ(text(box), "5 m");
+
+    Indicator* arrow = target("Right")->indicator.get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->Type(), IndicatorType::ARROW);
+    EXPECT_TRUE(arrow->Active());
+    EXPECT_NEAR(arrow->transform().position().x, 270 + 270 * 0.9f, 0.5f);  // the right edge
+    EXPECT_EQ(arrow->indicatorImage->colour, (Rgba{0, 0, 1, 1}));
+
+    // Behind and above the camera: its raw projection falls below the centre and is
+    // mirrored, so the arrow sits on the top edge.
+    Indicator* behind = target("Behind")->indicator.get();
+    ASSERT_NE(behind, nullptr);
+    EXPECT_NEAR(behind->transform().position().x, 270, 0.5f);
+    EXPECT_NEAR(behind->transform().position().y, 480 + 480 * 0.9f, 0.5f);
+    // The arrow pictures point along +x; turned, they point at their targets.
+    Vec3 up = behind->transform().rotation() * Vec3{1, 0, 0};
+    EXPECT_GT(up.y, 0.99f);
+    Vec3 right = arrow->transform().rotation() * Vec3{1, 0, 0};
+    EXPECT_GT(right.x, 0.9f);
+}
+
+TEST_F(OffScreenIndicatorTest, AMarkerOutOfRangeStaysItsTargetsAndIsNeverShared) {
+    OffScreenIndicator* mgr = start();
+    mgr->disMaxVal = 10;  // Right (about 20.6 m) is out of range, Behind (8.2 m) in range
+    world.step(1 / 60.0f);
+    Indicator* farMarker = target("Right")->indicator.get();
+    Indicator* nearMarker = target("Behind")->indicator.get();
+    ASSERT_NE(farMarker, nullptr);
+    ASSERT_NE(nearMarker, nullptr);
+    EXPECT_FALSE(farMarker->Active());
+    EXPECT_TRUE(nearMarker->Active());
+
+    // A third off-screen target finds both arrows in use, shown or not.
+    Entity* left = world.createEntity("Left");
+    left->transform().setPosition({-6, 0, 1});
+    left->addComponent<Target>();
+    world.step(1 / 60.0f);
+    EXPECT_EQ(left->getComponent<Target>()->indicator.get(), nullptr);
+    EXPECT_NE(farMarker, nearMarker);
+    EXPECT_EQ(target("Right")->indicator.get(), farMarker);
+
+    // Back in range: the same marker is switched on again.
+    mgr->disMaxVal = 30;
+    world.step(1 / 60.0f);
+    EXPECT_EQ(target("Right")->indicator.get(), farMarker);
+    EXPECT_TRUE(farMarker->Active());
+
+    // A disabled target gives its marker back, and the waiting one gets it.
+    target("Right")->setEnabled(false);
+    EXPECT_FALSE(farMarker->Active());
+    EXPECT_FALSE(farMarker->inUse());
+    world.step(1 / 60.0f);
+    EXPECT_EQ(left->getComponent<Target>()->indicator.get(), farMarker);
+    EXPECT_EQ(mgr->targets.size(), 3u);
+}
+
+TEST_F(OffScreenIndicatorTest, ATargetSwappingKindGivesBackItsOldMarker) {
+    start();
+    Target* t = target("Ahead");
+    Indicator* box = t->indicator.get();
+    ArrowObjectPool::current->willGrow = true;  // both arrows are taken
+    t->transform().setPosition({0, 0, -3});      // now behind the camera
+    world.step(1 / 60.0f);
+    ASSERT_NE(t->indicator.get(), nullptr);
+    EXPECT_EQ(t->indicator->Type(), IndicatorType::ARROW);
+    EXPECT_FALSE(box->Active());
+    EXPECT_FALSE(box->inUse());
+    EXPECT_EQ(ArrowObjectPool::current->pooledObjects.size(), 3u);
+}
+
+TEST_F(OffScreenIndicatorTest, DistanceTextRoundsDownAndCanBeOff) {
+    start();
+    Indicator* box = target("Ahead")->indicator.get();
+    ASSERT_NE(box, nullptr);
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {{3.99f, "3 m"}, {10.7f, "10 m"}, {0, "0 m"}, {-1, ""}, {-3.4e38f, ""}};
+    for (const Case& c : cases) {
+        box->SetDistanceText(c.value);
+        EXPECT_EQ(text(box), c.text) << c.value;
+    }
+    target("Ahead")->needDistanceText = false;
+    world.step(1 / 60.0f);
+    EXPECT_EQ(text(box), "");
+}
+
+TEST(OffScreenIndicatorCoreTest, ArrowsSitOnTheEdgeTowardsTheTarget) {
+    Screen::width = 540;
+    Screen::height = 960;
+    const Vec3 centre{270, 480, 0}, bounds{243, 432, 0};
+    struct Case {
+        const char* what;
+        Vec3 screen;
+        float x, y;  // where the arrow lands
+    } cases[] = {
+        {"left of centre", {100, 480, 5}, 270 - 243, 480},
+        {"right of centre", {500, 480, 5}, 270 + 243, 480},
+        {"straight up (x = 0)", {270, 2000, 5}, 270, 480 + 432},
+        {"straight down (x = 0)", {270, -900, 5}, 270, 480 - 432},
+        {"up and to the right, on the top edge", {370, 1880, 5}, 270 + 100 * 432 / 1400.0f, 912},
+        {"behind and above the centre: mirrored to the bottom", {270, 1000, -5}, 270, 48},
+        {"behind and right: mirrored to the left", {900, 480, -5}, 27, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vec3 p = c.screen;
+        float angle = 0;
+        OffScreenIndicatorCore::GetArrowIndicatorPositionAndAngle(p, angle, centre, bounds);
+        EXPECT_NEAR(p.x, c.x, 0.5f);
+        EXPECT_NEAR(p.y, c.y, 0.5f);
+        EXPECT_EQ(p.z, 0);
+    }
+    // On the border counts as off screen.
+    EXPECT_FALSE(OffScreenIndicatorCore::IsTargetVisible({0, 100, 1}));
+    EXPECT_FALSE(OffScreenIndicatorCore::IsTargetVisible({540, 100, 1}));
+    EXPECT_FALSE(OffScreenIndicatorCore::IsTargetVisible({10, 100, 0}));
+    EXPECT_TRUE(OffScreenIndicatorCore::IsTargetVisible({1, 1, 0.1f}));
+}
