@@ -203,5 +203,6 @@ TEST_F(ButtonStationTest, ATapOnAButtonOnScreenPressesItAndAWorldTapElsewhereDoe
     tap(screenPointOf("Buttons/Button1"));
     EXPECT_TRUE(button(1)->isClick);
     EXPECT_EQ(station()->listNumber, 1);
+    frames(3);
     EXPECT_EQ(count(sounds, click), 1);
 }
