@@ -1,4 +1,4 @@
-// One frame of the shipped "Level2" and "Level3" in play, headless as the program
+// One frame of the shipped "Level2", "Level3" and "Level4" in play, headless as the program
 // runs it (fixed frame time, seed 0): the first panel's button pressed
 // ("TapToPlayBtn" of the tutorial, "StartButton"), then the joystick held through
 // the keyboard finger, turning a quarter every 45 frames, so the character walks,
@@ -143,12 +143,22 @@ void Level3FrameInPlay(benchmark::State& state) {
     FrameInPlay(state, "Level3", "StartButton");
 }
 
+// Level4 with its two patrols, the button station and the cage.
+void Level4FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level4", "StartButton");
+}
+
 BENCHMARK(Level2FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(Level3FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level4FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)

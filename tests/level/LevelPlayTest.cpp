@@ -105,7 +105,7 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 5}, LevelCase{"Level2", 10},
-                                           LevelCase{"Level3", 10}),
+                                           LevelCase{"Level3", 10}, LevelCase{"Level4", 15}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};
