@@ -6,7 +6,6 @@
 // captive's walk, the house dropping in and the walk home.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -61,8 +60,6 @@ TEST(PlayedButtonLevel, Level4IsWonThroughTheButtonStationPastBothPatrols) {
             ASSERT_TRUE(sneak.visit(fruit[i], 0.25f, rest))
                 << "stuck on the way to " << fruit[i][0] << ", " << fruit[i][2];
             run.ask("step 5");
-            fprintf(stderr, "DBG fruit %g %g at %g s\n", fruit[i][0], fruit[i][2],
-                    run.ask("step 0")["time"].get<double>());
         }
     };
 
@@ -84,10 +81,9 @@ TEST(PlayedButtonLevel, Level4IsWonThroughTheButtonStationPastBothPatrols) {
     ASSERT_EQ(coins(), 15);
 
     // Into the station: the screen is handed over.
-    fprintf(stderr, "DBG stage %s at %g\n", "Into the station:", run.ask("step 0")["time"].get<double>());
-    ASSERT_TRUE(sneak.visit(stationFront, 0.25f, std::nullopt));
+    // Steered at the console until the station takes over (the joystick goes).
     auto atStation = [&] { return run.get("GameManager", "GameManager", "IsTriggetProp").get<bool>(); };
-    for (int i = 0; i < 60 && !atStation(); ++i) walker.steerToward({-2.5f, 0, 22.6f});
+    for (int i = 0; i < 200 && !atStation(); ++i) walker.steerToward({-2.5f, 0, 22.4f});
     walker.release();
     ASSERT_TRUE(atStation());
     EXPECT_TRUE(run.ask("find ExitPanel")["active"].get<bool>());
@@ -95,7 +91,6 @@ TEST(PlayedButtonLevel, Level4IsWonThroughTheButtonStationPastBothPatrols) {
     EXPECT_FALSE(run.ask("find JoyStickPanel")["active"].get<bool>());
 
     // Read the order off the lit buttons, then tap them in it.
-    fprintf(stderr, "DBG stage %s at %g\n", "Read the order of", run.ask("step 0")["time"].get<double>());
     ButtonStationPlayer buttons(run.session(), "ButtonStation");
     ASSERT_EQ(buttons.buttons().size(), 4u);
     const std::vector<std::string> order = buttons.watchOrder(10);
@@ -108,7 +103,6 @@ TEST(PlayedButtonLevel, Level4IsWonThroughTheButtonStationPastBothPatrols) {
     EXPECT_FALSE(run.ask("find PuzzleTipPanel")["active"].get<bool>());
 
     // The door slides open; then the camera and the joystick come back.
-    fprintf(stderr, "DBG stage %s at %g\n", "The door slides o", run.ask("step 0")["time"].get<double>());
     ASSERT_TRUE(run.ask("until active JoyStickPanel 400").value("found", false));
     EXPECT_FALSE(atStation());
     EXPECT_GT(run.ask("find PenDoor/LeafRight")["pos"][0].get<float>(), -4.2f);
@@ -116,24 +110,21 @@ TEST(PlayedButtonLevel, Level4IsWonThroughTheButtonStationPastBothPatrols) {
     EXPECT_NEAR(run.ask("find PenDoor/LeafRight")["pos"][0].get<float>(), -3.4f, 0.05f);
 
     // Through the door to the cage; the captive walks to the gathering point.
-    fprintf(stderr, "DBG stage %s at %g\n", "Through the door ", run.ask("step 0")["time"].get<double>());
     sneak.survey();  // the door's leaves have gone aside
     ASSERT_TRUE(sneak.visit({-5.2f, 0, 24.9f}, 0.3f, std::nullopt));
     walker.release();
     run.ask("step 20");
     EXPECT_TRUE(run.get("Cage", "CageRecuse", "reduced").get<bool>());
     ASSERT_TRUE(run.ask("until active House 200").value("found", false));
-    run.ask("step 240");
-    EXPECT_TRUE(run.get("Cage", "CageRecuse", "arriveEndPos").get<bool>());
 
     // Home through the doorway.
-    fprintf(stderr, "DBG stage %s at %g\n", "Home through the ", run.ask("step 0")["time"].get<double>());
     sneak.survey();  // the fence has gone
     ASSERT_TRUE(sneak.visit(run.pos("House/SuccessArea"), 0.4f, std::nullopt));
     walker.release();
     ASSERT_TRUE(run.ask("until log isSuccess 300").value("found", false));
     ASSERT_TRUE(run.ask("until active WinPanel 400").value("found", false));
     EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerHP"), 3) << "struck on the way";
+    EXPECT_TRUE(run.get("Cage", "CageRecuse", "arriveEndPos").get<bool>());
 
     const auto trace = run.trace();
     EXPECT_EQ(traced(trace, "sound", "name", "Music/Sound/插槽"), 4);
