@@ -104,7 +104,8 @@ TEST_P(ShippedStart, ResumesTheSavedLevelOrLevelOneWhenTheGameHasNoSuchScene) {
 
 INSTANTIATE_TEST_SUITE_P(SavedLevels, ShippedStart,
                          ::testing::Values(StartCase{3, "Level3", "Level003"},
-                                           StartCase{4, "Level1", "Level001"}),
+                                           StartCase{4, "Level4", "Level004"},
+                                           StartCase{11, "Level1", "Level001"}),
                          [](const auto& info) {
                              return "Stored" + std::to_string(*info.param.stored);
                          });
