@@ -183,6 +183,21 @@ TEST_F(ButtonStationTest, AnotherStationsExitLeavesTheButtonStationAsItIs) {
     EXPECT_EQ(station()->listNumber, 1);
 }
 
+// Each station hears its own buttons: a press on another station's button, or
+// the hub's plain "listNumber", is no press on the station in use.
+TEST_F(ButtonStationTest, AButtonCountsOnlyForItsOwnStation) {
+    enter("Buttons");
+    world.find("OtherButtons/Button1")->getComponent<EventClick>()->Press();
+    EventCenter::GetInstance().EventTrigger(ConstDefine::Listener::listNumber);
+    frames(3);
+    EXPECT_EQ(station()->listNumber, 0);
+    EXPECT_EQ(world.find("OtherButtons")->getComponent<BTControllor>()->listNumber, 0);
+    press(1);
+    EXPECT_EQ(station()->listNumber, 1);
+    EXPECT_NE(station()->stepEvent(),
+              world.find("OtherButtons")->getComponent<BTControllor>()->stepEvent());
+}
+
 TEST_F(ButtonStationTest, AMinuteAtTheStationStartsNoNewTweens) {
     enter("Buttons");
     run(8);
