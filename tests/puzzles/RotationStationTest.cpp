@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Quat.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "puzzles/PropRotationCon.h"
 #include "puzzles/SpRotation.h"
 #include "puzzles/StationWorld.h"
+#include "ui/ExitPanel.h"
 
 using namespace engine;
 
@@ -128,10 +131,11 @@ TEST_F(RotationStationTest, ATapOnTheExitButtonIsNoTapOnThePieces) {
     enter("Rotation");
     turnTo(1, 0);
     ASSERT_TRUE(piece(1)->isSuccess);
-    BasePanel* exitPanel = UIManager::GetInstance().GetPanel<BasePanel>("ExitPanel");
-    ASSERT_TRUE(exitPanel);
-    // The exit button's middle: top right, 140 and 340 canvas units in (screen = canvas here).
-    tap({1080 - 140, 1920 - 340});
+    auto* exitPanel = UIManager::GetInstance().GetPanel<ExitPanel>("ExitPanel");
+    ASSERT_TRUE(exitPanel && exitPanel->ExitButton);
+    const Rect exitButton =
+        ui::RectTransform::of(exitPanel->ExitButton->entity())->screenRect();
+    tap(exitButton.center());
     run(0.2);
     EXPECT_EQ(station()->SuccessNumber, 0);
     EXPECT_FALSE(station()->isTrigger);
