@@ -1,5 +1,7 @@
 #include "puzzles/BTControllor.h"
 
+#include <string>
+
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "engine/reflection/TypeRegistry.h"
@@ -21,6 +23,11 @@ const char* BTControllor::stepEventName() const {
 void BTControllor::Start() {
     SaveBTobjMat.clear();
     BtObjPosY.clear();
+    int buttons = 0;
+    for (const auto& button : BtObj) buttons += button ? 1 : 0;
+    if (buttons != kButtons)
+        reportProblem("has " + std::to_string(buttons) +
+                      " buttons numbered 1 to 4 among its children; the order needs all four");
     for (const auto& button : BtObj) {
         engine::Entity* e = button.get();
         BtObjPosY.push_back(e ? e->transform().localPosition().y : 0);

@@ -50,6 +50,7 @@ class BTControllor : public PuzzleStation {
     bool resetPending() const { return resetDue_ >= 0; }
 
   protected:
+    const char* typeName() const override { return "BTControllor"; }
     const char* exitEventName() const override;
     const char* stepEventName() const override;
     engine::Entity* framingPoint() const override { return BTCameraPos.get(); }

@@ -1,5 +1,7 @@
 #include "puzzles/PropRotationCon.h"
 
+#include <string>
+
 #include "engine/core/Entity.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/render/Material.h"
@@ -26,6 +28,13 @@ void PropRotationCon::SuccessNumberAdd() {
 
 void PropRotationCon::onExit() {
     if (SpRotation* current = piece(SuccessNumber)) current->isClick = false;
+}
+
+void PropRotationCon::Start() {
+    for (int k = 0; k < kPieces; ++k)
+        if (!piece(k))
+            reportProblem("child " + std::to_string(k) + " carries no SpRotation; the station cannot be won");
+    PuzzleStation::Start();
 }
 
 TIPTOE_TYPE(PropRotationCon) {

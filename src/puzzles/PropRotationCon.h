@@ -32,6 +32,8 @@ class PropRotationCon : public PuzzleStation {
     std::shared_ptr<engine::Material> successMat;
 
   protected:
+    void Start() override;
+    const char* typeName() const override { return "PropRotationCon"; }
     const char* exitEventName() const override;
     const char* stepEventName() const override;
     engine::Entity* framingPoint() const override { return PropRotationCameraPos.get(); }

@@ -1,5 +1,7 @@
 #include "puzzles/PropSpringCon.h"
 
+#include <string>
+
 #include "engine/core/Entity.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/render/Material.h"
@@ -66,6 +68,13 @@ void PropSpringCon::onExit() {
         if (PropSpringKey* k2 = key(k)) k2->Exit();
     PropSpringSuNumber = 0;
     stopRod();
+}
+
+void PropSpringCon::Start() {
+    for (int k = 0; k < kKeys; ++k)
+        if (!key(k))
+            reportProblem("child " + std::to_string(k) + " carries no PropSpringKey; the station cannot be won");
+    PuzzleStation::Start();
 }
 
 TIPTOE_TYPE(PropSpringCon) {

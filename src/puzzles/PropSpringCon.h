@@ -35,6 +35,8 @@ class PropSpringCon : public PuzzleStation {
     std::shared_ptr<engine::Material> successMat;
 
   protected:
+    void Start() override;
+    const char* typeName() const override { return "PropSpringCon"; }
     const char* exitEventName() const override;
     const char* stepEventName() const override;
     engine::Entity* framingPoint() const override { return PropSpringCameraPos.get(); }

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflection/TypeRegistry.h"
+#include "engine/services/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/services/IHaptics.h"
 #include "engine/services/Services.h"
@@ -21,7 +22,14 @@ std::string PuzzleStation::stepEvent() const {
     return entity().scopedName(stepEventName());
 }
 
+void PuzzleStation::reportProblem(const std::string& what) const {
+    engine::Log::error(std::string(typeName()) + " on \"" + entity().path() + "\": " + what);
+}
+
 void PuzzleStation::Start() {
+    if (!Door) reportProblem("the level sets no Door; winning opens nothing");
+    if (!DoorCameraPos) reportProblem("the level sets no DoorCameraPos; the camera stays put at the win");
+    if (!framingPoint()) reportProblem("no framing point; the camera stays put at entry");
     EventCenter::GetInstance().AddEventListener(exitEventName(),
                                                 Handler<>::Of(this, &PuzzleStation::exitStation));
     engine::Entity* door = Door.get();

@@ -81,6 +81,10 @@ class PuzzleStation : public engine::Behaviour {
     // The count reached the win: panels, flags and the camera's mask.
     void win();
     void setVolumeEnabled(bool enabled);
+    // One error line naming the station: scene data it needs is missing.
+    void reportProblem(const std::string& what) const;
+    virtual const char* typeName() const = 0;
+
     // The exit step of the station in use (a station the player is not at, or a
     // won one, ignores it).
     void exitStation();

@@ -3,6 +3,7 @@
 // tap on the world reaching a button through the camera's ray.
 #include <gtest/gtest.h>
 
+#include "engine/services/Log.h"
 #include "framework/ConstDefine.h"
 #include "framework/EventCenter.h"
 #include "puzzles/BTControllor.h"
@@ -220,4 +221,17 @@ TEST_F(ButtonStationTest, ATapOnAButtonOnScreenPressesItAndAWorldTapElsewhereDoe
     EXPECT_EQ(station()->listNumber, 1);
     frames(3);
     EXPECT_EQ(count(sounds, click), 1);
+}
+
+// A station missing its scene data says what is missing, once each, by name.
+TEST(StationData, AStationWithoutItsDoorViewOrButtonsSaysSo) {
+    LogCapture log;
+    World world;
+    Entity* bare = world.createEntity("Bare");
+    bare->addComponent<BTControllor>();
+    for (int i = 0; i < 5; ++i) world.step(1.0f / 60);
+    EXPECT_EQ(log.count("BTControllor on \"Bare\": the level sets no Door;"), 1);
+    EXPECT_EQ(log.count("BTControllor on \"Bare\": the level sets no DoorCameraPos"), 1);
+    EXPECT_EQ(log.count("BTControllor on \"Bare\": no framing point"), 1);
+    EXPECT_EQ(log.count("BTControllor on \"Bare\": has 0 buttons"), 1);
 }
