@@ -24,16 +24,17 @@ void PropRotationTrigger::OnTriggerExit(engine::Collider& other) {
 void PropRotationTrigger::light(bool inZone) {
     if (!sp) Start();
     if (!sp) return;
-    sp->isSuccess = inZone;
+    SpRotation* piece = sp.get();
+    piece->isSuccess = inZone;
     auto* renderer = entity().getComponent<engine::MeshRenderer>();
-    PropRotationCon* station = sp->prop();
+    PropRotationCon* station = piece->prop();
     if (!renderer) return;
     if (inZone && station && station->successMat)
         renderer->setMaterial(station->successMat);
-    else if (!inZone && sp->saveMat)
-        renderer->setMaterial(sp->saveMat);
+    else if (!inZone && piece->saveMat)
+        renderer->setMaterial(piece->saveMat);
 }
 
 TIPTOE_TYPE(PropRotationTrigger) {
-    t.base<engine::Behaviour>();
+    t.base<engine::Behaviour>().field("sp", &PropRotationTrigger::sp);
 }

@@ -3,8 +3,8 @@
 // trigger collider and a renderer: it lights with the station's `successMat`
 // while it overlaps a "SpringKey" zone, which is when a tap locks the piece.
 #include "engine/core/Behaviour.h"
-
-class SpRotation;
+#include "engine/core/Ref.h"
+#include "puzzles/SpRotation.h"
 
 class PropRotationTrigger : public engine::Behaviour {
   public:
@@ -12,7 +12,7 @@ class PropRotationTrigger : public engine::Behaviour {
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-    SpRotation* sp = nullptr;
+    engine::Ref<SpRotation> sp;
 
   private:
     void light(bool inZone);
