@@ -19,7 +19,6 @@
 // Each station subscribes its exit event once, for its whole life, and hears its
 // pieces' steps on an event of its own (Entity::scopedName), so two stations of a
 // level never count each other's presses.
-#include <cstdint>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -27,7 +26,6 @@
 
 namespace engine {
 class Entity;
-class Camera;
 }  // namespace engine
 
 class PuzzleStation : public engine::Behaviour {
