@@ -61,6 +61,16 @@ TEST_F(RotationStationTest, OnlyTheCurrentPieceTurnsAndATapOutsideTheZonePausesI
     run(0.2);
     EXPECT_NE(yaw(1), paused);
     EXPECT_EQ(station()->SuccessNumber, 0);
+
+    // Paused with its marker in the zone, the next tap locks it.
+    tapWorld();
+    ASSERT_TRUE(piece(1)->isClick);
+    turnTo(1, 0);
+    ASSERT_TRUE(piece(1)->isSuccess);
+    tapWorld();
+    run(0.1);
+    EXPECT_EQ(station()->SuccessNumber, 1);
+    EXPECT_FALSE(piece(1)->isClick);
 }
 
 TEST_F(RotationStationTest, QuickTapsOnALitMarkerLockOnePieceAndThreeLocksWin) {
