@@ -1,6 +1,5 @@
-// One frame of the shipped "Level2", "Level3", "Level5" and "Level6" in play,
-// headless as the program runs it (fixed frame time, seed 0): the first panel's
-// button pressed
+// One frame of the shipped "Level2" to "Level6" in play, headless as the program
+// runs it (fixed frame time, seed 0): the first panel's button pressed
 // ("TapToPlayBtn" of the tutorial, "StartButton"), then the joystick held through
 // the keyboard finger, turning a quarter every 45 frames, so the character walks,
 // the camera follows and the guards patrol. Each repetition loads the level again
@@ -144,6 +143,11 @@ void Level3FrameInPlay(benchmark::State& state) {
     FrameInPlay(state, "Level3", "StartButton");
 }
 
+// Level4 with its two patrols, the button station and the cage.
+void Level4FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level4", "StartButton");
+}
+
 // Level5 with its two patrols, two piglets wandering and five poison spots.
 void Level5FrameInPlay(benchmark::State& state) {
     FrameInPlay(state, "Level5", "StartButton");
@@ -160,6 +164,11 @@ BENCHMARK(Level2FrameInPlay)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(Level3FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level4FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)

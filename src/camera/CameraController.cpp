@@ -39,12 +39,15 @@ void CameraController::UpDatePos(engine::Entity* pos, float timeSpeed) {
         });
         return;
     }
+    // A new glide replaces the one under way instead of running beside it.
+    engine::Tweens::kill(transform());
     engine::Tweens::localRotate(transform(), pos->transform().localEulerAngles(), timeSpeed,
                                 engine::RotateMode::Fast);
     engine::Tweens::move(transform(), pos->transform().position(), timeSpeed);
 }
 
 void CameraController::UpDateFllowObject() {
+    engine::Tweens::kill(transform());
     engine::Tweens::localRotate(transform(), Angles, kReturnTime);
     engine::Entity* target = saveFllowOBJ.get();
     if (!target) return;  // nothing to return to: the camera stays handed over

@@ -15,6 +15,15 @@ void PuzzleTipPanel::Start() {
         TipButton->onClick.addListener([self] {
             if (self) self->tipButtonClick();
         });
+    pulse();
+}
+
+// The pulse starts at every showing: hiding the panel stops its Routines, so a
+// pulse started once would be lost to a tap within its first quarter second.
+void PuzzleTipPanel::pulse() {
+    if (!TipButton) return;
+    stopAllRoutines();
+    TipButton->transform().setLocalScale({1, 1, 1});
     startRoutine(PanelPulse::After(engine::Ref<engine::Component>(TipButton.get()), 0.75f));
 }
 
@@ -25,6 +34,7 @@ void PuzzleTipPanel::Update() {
 
 void PuzzleTipPanel::ShowMe() {
     entity().setActive(true);
+    if (started()) pulse();
 }
 
 void PuzzleTipPanel::HideMe() {

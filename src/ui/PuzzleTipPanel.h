@@ -1,6 +1,7 @@
 #pragma once
 // The hint shown when the player walks into a puzzle station: a pulsing tip
-// button; the first tap anywhere on the screen puts it away.
+// button (started anew at each showing); the first tap anywhere on the screen
+// puts it away.
 #include "engine/core/Ref.h"
 #include "framework/BasePanel.h"
 
@@ -17,4 +18,7 @@ class PuzzleTipPanel : public BasePanel {
     void tipButtonClick();
 
     engine::Ref<engine::ui::Button> TipButton;
+
+  private:
+    void pulse();
 };

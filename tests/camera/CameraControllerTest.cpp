@@ -8,6 +8,7 @@
 
 #include "camera/CamPosChange.h"
 #include "camera/CameraController.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/data/Resources.h"
 #include "engine/services/Services.h"
 #include "engine/core/World.h"
@@ -97,6 +98,25 @@ TEST_F(CameraTest, PuzzleGlideStopsFollowingAndReachesTheFramingPoint) {
     frames(6, 0.1f);
     EXPECT_TRUE(near(cameraAt(), {3, 8, 1}));
     EXPECT_LT(degreesBetween(cameraEntity->transform().localEulerAngles(), {45, 30, 0}), 0.05f);
+}
+
+// A glide asked for while another is under way replaces it: the camera ends at
+// the later framing point, and only one glide's tweens are alive.
+TEST_F(CameraTest, ANewGlideReplacesTheOneUnderWay) {
+    Entity* first = world.createEntity("First");
+    first->transform().setPosition({-6, 8, 0});
+    Entity* second = world.createEntity("Second");
+    second->transform().setPosition({6, 4, 2});
+    cam->UpDatePos(first, 5);
+    frames(5, 0.1f);
+    const int one = world.system<TweenSystem>()->activeCount();
+    cam->UpDatePos(second, 1);
+    cam->UpDatePos(second, 1);
+    EXPECT_EQ(world.system<TweenSystem>()->activeCount(), one);
+    frames(12, 0.1f);
+    EXPECT_TRUE(near(cameraAt(), {6, 4, 2}));
+    frames(45, 0.1f);  // the first glide's end would have pulled it back
+    EXPECT_TRUE(near(cameraAt(), {6, 4, 2}));
 }
 
 TEST_F(CameraTest, ReturnAimsAtWhereTheTargetWasWhenAskedThenFollowsAgain) {

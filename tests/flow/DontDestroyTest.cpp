@@ -104,6 +104,7 @@ TEST_P(ShippedStart, ResumesTheSavedLevelOrLevelOneWhenTheGameHasNoSuchScene) {
 
 INSTANTIATE_TEST_SUITE_P(SavedLevels, ShippedStart,
                          ::testing::Values(StartCase{3, "Level3", "Level003"},
+                                           StartCase{4, "Level4", "Level004"},
                                            StartCase{5, "Level5", "Level005"},
                                            StartCase{6, "Level6", "Level006"},
                                            StartCase{7, "Level1", "Level001"}),

@@ -1,5 +1,5 @@
-// The puzzle hint: the first tap anywhere hides it, its button pulses once per run,
-// and a later showing stays until the next tap.
+// The puzzle hint: the first tap anywhere hides it, its button pulses at every
+// showing, and a later showing stays until the next tap.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
@@ -43,7 +43,7 @@ TEST_F(PuzzleTipPanelTest, TheFirstTapAnywhereHidesItAndALaterShowingWaitsForThe
     EXPECT_EQ(count(panels, "PuzzleTipPanel shown"), 2);
 }
 
-TEST_F(PuzzleTipPanelTest, TheTipButtonPulsesFromAQuarterSecondOnAndIsNotRestarted) {
+TEST_F(PuzzleTipPanelTest, TheTipButtonPulsesFromAQuarterSecondOnWithOnePulseAtATime) {
     load("Level3");
     frames(2);
     PuzzleTipPanel& tip = show();
@@ -60,4 +60,22 @@ TEST_F(PuzzleTipPanelTest, TheTipButtonPulsesFromAQuarterSecondOnAndIsNotRestart
         smallest = std::min(smallest, button.localScale().x);
     }
     EXPECT_NEAR(smallest, 0.75f, 0.02f);  // one pulse going on, not a fresh one stacked on it
+}
+
+// Put away within its first quarter second, the panel still pulses when shown again.
+TEST_F(PuzzleTipPanelTest, AHintPutAwayAtOnceStillPulsesAtItsNextShowing) {
+    load("Level3");
+    frames(2);
+    PuzzleTipPanel& tip = show();
+    Transform& button = tip.TipButton->entity().transform();
+    tapAt({20, 20});
+    ASSERT_FALSE(shown("PuzzleTipPanel"));
+    run(1);
+    show();
+    float smallest = 1;
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        smallest = std::min(smallest, button.localScale().x);
+    }
+    EXPECT_NEAR(smallest, 0.75f, 0.02f);
 }

@@ -2,6 +2,8 @@
 // tenth), the countdown and retry, and one analytics event for every win and loss.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -94,8 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinPanelNext,
                          [](const auto& info) { return std::string(info.param.won); });
 
 TEST_F(ShippedWinPanel, AfterTheLastShippedLevelTheNextIsLevelOne) {
-    prefs->setInt(LevelProgress::kSavedLevelKey, 3);
-    startLevel("Level3");
+    int last = 1;
+    while (std::filesystem::exists(std::string(TIPTOE_ASSETS_DIR "/scenes/Level") +
+                                   std::to_string(last + 1) + ".yaml"))
+        ++last;
+    prefs->setInt(LevelProgress::kSavedLevelKey, last);
+    startLevel("Level" + std::to_string(last));
     WinPanel& p = win();
     events.clear();
     p.NextButton->click();

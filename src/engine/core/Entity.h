@@ -2,6 +2,7 @@
 // An object of a scene: name, tag, layer, active flag, transform and components.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -37,6 +38,11 @@ class Entity : public Object {
     std::string path() const;
     // Unique in its world and never reused; the driver's "#id" paths use it.
     int id() const { return id_; }
+    // `base` made this entity's own ("listNumber#412"): an event or key name that
+    // several entities of one kind use without hearing each other.
+    std::string scopedName(std::string_view base) const {
+        return std::string(base) + "#" + std::to_string(id_);
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

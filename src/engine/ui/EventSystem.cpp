@@ -12,6 +12,9 @@
 #include "engine/ui/IPointerEventFilter.h"
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/InputField.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 
 namespace engine::ui {
 
@@ -93,11 +96,31 @@ Entity* EventSystem::handlerFor(Entity* from, PointerEventKind kind) {
     return nullptr;
 }
 
-Entity* EventSystem::hitAt(Vec2 p) {
+Entity* EventSystem::hitAt(Vec2 p, bool* overCanvas) {
+    if (overCanvas) *overCanvas = false;
     if (!world_) return nullptr;
     auto* canvases = world_->system<CanvasSystem>();
-    Graphic* g = canvases ? canvases->raycast(p) : nullptr;
-    return g ? &g->entity() : nullptr;
+    if (Graphic* g = canvases ? canvases->raycast(p) : nullptr) {
+        if (overCanvas) *overCanvas = true;
+        return &g->entity();
+    }
+    return worldHitAt(*world_, p);
+}
+
+Entity* EventSystem::worldHitAt(World& world, Vec2 p) {
+    Camera* camera = Camera::main();
+    if (!camera || !camera->isActiveAndEnabled()) return nullptr;
+    const Ray ray = camera->screenPointToRay({p.x, p.y, 0});
+    RaycastHit hit;
+    // What the camera does not draw cannot be tapped; trigger volumes are not surfaces.
+    if (!Physics::raycast(world, ray.origin, ray.direction, camera->farClip,
+                          static_cast<uint32_t>(camera->cullingMask), hit, false))
+        return nullptr;
+    return hit.collider ? &hit.collider->entity() : nullptr;
+}
+
+bool EventSystem::pointerDownOnWorld() const {
+    return world_ && lastDownFrame_ == world_->frame() && !lastDownOverCanvas_;
 }
 
 void EventSystem::onPointerEvents(const std::vector<PointerEvent>& events) {
@@ -125,9 +148,14 @@ void EventSystem::route(Press& press, const PointerEvent& event) {
 }
 
 void EventSystem::pressDown(Press& press, Vec2 p) {
-    Entity* hit = hitAt(p);
+    bool overCanvas = false;
+    Entity* hit = hitAt(p, &overCanvas);
     press = Press{};
     press.down = true;
+    if (&press == &primary_) {
+        lastDownFrame_ = world_ ? world_->frame() : -1;
+        lastDownOverCanvas_ = overCanvas;
+    }
     PointerEventData& d = press.data;
     d.position = d.pressPosition = p;
     d.hit = hit;

@@ -1,7 +1,11 @@
 #pragma once
-// Routes pointer events to canvas elements. Each event goes to the topmost
-// graphic that takes pointers (CanvasSystem::raycast: canvases with an enabled
-// GraphicRaycaster, by sort order, then drawing order); the target of each kind
+// Routes pointer events to canvas elements and, where no canvas element is hit,
+// to the world. Each event goes to the topmost graphic that takes pointers
+// (CanvasSystem::raycast: canvases with an enabled GraphicRaycaster, by sort
+// order, then drawing order); below the canvas, the ray of the main camera
+// through the pointer picks the nearest solid collider on a layer the camera
+// draws (trigger volumes are passed through), so a tap on a 3D prop reaches the
+// pointer handlers on its entity or an ancestor. The target of each kind
 // is that element or its nearest ancestor with a live component taking the kind,
 // and every such component there gets the event, in component order (a button
 // and a dispatcher added beside it both hear the press). A press remembers its
@@ -49,6 +53,15 @@ class EventSystem : public WorldSystem {
 
     KeyboardFinger& keyboardFinger() { return finger_; }
 
+    // The entity of the solid collider the main camera sees under screen point
+    // `p` (nullptr when none).
+    static Entity* worldHitAt(World& world, Vec2 p);
+    // The primary pointer went down in this frame on the world, not over a
+    // canvas element: a tap meant for the scene rather than for a button.
+    bool pointerDownOnWorld() const;
+    // The primary pointer's latest press began on the world (read while it is held).
+    bool pressBeganOnWorld() const { return lastDownFrame_ >= 0 && !lastDownOverCanvas_; }
+
     // `from` or its nearest ancestor with a live component that takes `kind`.
     static Entity* handlerFor(Entity* from, PointerEventKind kind);
 
@@ -68,11 +81,14 @@ class EventSystem : public WorldSystem {
     void pressDown(Press& press, Vec2 p);
     void move(Press& press, Vec2 p);
     void release(Press& press, Vec2 p);
-    Entity* hitAt(Vec2 p);
+    Entity* hitAt(Vec2 p, bool* overCanvas = nullptr);
     void editKeys(const Input& input);
 
     World* world_ = nullptr;
     Press primary_, keyboard_;
+    // The frame of the primary pointer's latest down, and whether it was on the canvas.
+    long lastDownFrame_ = -1;
+    bool lastDownOverCanvas_ = false;
     KeyboardFinger finger_;
     Ref<InputField> focused_;
 };
