@@ -97,11 +97,18 @@ void App::setUpDevices(const DataDirectory& data) {
         &world_->addSystem<LocalSocialNetwork>(data.file(LocalSocialNetwork::kFileName));
     // Headless runs touch no device: sound stays silent, haptic patterns are logged.
     haptics_ = std::make_unique<SdlHaptics>();
-    if (!options_.headless) haptics_->open();
     Services::haptics = haptics_.get();
-    auto& audio = world_->systemOrAdd<AudioSystem>();
-    std::string error;
-    if (!options_.headless && !options_.mute) audio.useMixer(error);  // logs its own fallback
+    world_->systemOrAdd<AudioSystem>();
+    // A window opens the haptic and sound devices once its first frame is up: opening
+    // them can take a tenth of a second. Until then sound plays on the silent device,
+    // and what plays carries over to the mixer.
+    if (window_)
+        window_->afterFirstFrame([this] {
+            haptics_->open();
+            std::string error;
+            if (!options_.mute)
+                world_->systemOrAdd<AudioSystem>().useMixer(error);  // logs its own fallback
+        });
 }
 
 void App::frame() {

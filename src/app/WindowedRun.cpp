@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -93,6 +94,7 @@ void WindowedRun::frame(World& world) {
     if (!p.presented) {
         p.presented = true;
         stampFirstFrame();
+        if (afterFirstFrame_) std::exchange(afterFirstFrame_, nullptr)();
     }
 }
 
