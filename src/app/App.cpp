@@ -24,8 +24,14 @@
 #include "engine/driver/DriverCommands.h"
 #include "engine/services/LocalSocialNetwork.h"
 #include "engine/services/SdlHaptics.h"
+#include "engine/render/ProgramCache.h"
 
 using namespace engine;
+
+namespace {
+// In the data folder: the linked shader programs of earlier runs.
+constexpr const char* kProgramFolder = "shader-programs";
+}  // namespace
 
 App::App(Options options) : options_(std::move(options)) {}
 
@@ -34,6 +40,8 @@ App::~App() {
     Services::haptics = nullptr;
     window_.reset();
     world_.reset();
+    engine::ProgramCache::setCurrent(nullptr);
+    programs_.reset();
     Services::prefs = nullptr;
     Services::analytics = nullptr;
     if (traceSink_) Log::removeSink(traceSink_);
@@ -85,6 +93,8 @@ bool App::setUp(std::string& error) {
         if (failure_.empty()) failure_ = message;
     });
     if (!options_.headless) {
+        programs_ = std::make_unique<ProgramCache>(data.file(kProgramFolder));
+        ProgramCache::setCurrent(programs_.get());
         window_ = std::make_unique<WindowedRun>();
         if (!window_->open(*world_, options_, error)) return false;
     }

@@ -13,6 +13,7 @@ class LocalAnalytics;
 class AutomationDriver;
 class DataDirectory;
 class SdlHaptics;
+class ProgramCache;
 }  // namespace engine
 
 class WindowedRun;
@@ -35,6 +36,7 @@ class App {
     std::unique_ptr<engine::PrefsStore> prefs_;
     std::unique_ptr<engine::LocalAnalytics> analytics_;
     std::unique_ptr<engine::SdlHaptics> haptics_;
+    std::unique_ptr<engine::ProgramCache> programs_;  // shader programs kept between runs
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<WindowedRun> window_;
     std::string failure_;  // a scene that could not be loaded ends a headless run
