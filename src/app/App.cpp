@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <random>
 
@@ -93,13 +94,24 @@ bool App::setUp(std::string& error) {
         if (failure_.empty()) failure_ = message;
     });
     if (!options_.headless) {
+        // The first scene is read and checked while the window and its GL context open.
+        auto readFirst = std::async(std::launch::async, [name = firstScene()] {
+            std::string ignored;  // loading it reports any fault
+            SceneLoader::parseCached(name, ignored);
+        });
         programs_ = std::make_unique<ProgramCache>(data.file(kProgramFolder));
         ProgramCache::setCurrent(programs_.get());
         window_ = std::make_unique<WindowedRun>();
-        if (!window_->open(*world_, options_, error)) return false;
+        const bool opened = window_->open(*world_, options_, error);
+        readFirst.wait();
+        if (!opened) return false;
     }
     setUpDevices(data);
     return true;
+}
+
+std::string App::firstScene() const {
+    return options_.scene.empty() ? ProjectSettings::instance().startScene() : options_.scene;
 }
 
 void App::setUpDevices(const DataDirectory& data) {
@@ -190,9 +202,7 @@ int App::run() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::string first =
-        options_.scene.empty() ? ProjectSettings::instance().startScene() : options_.scene;
-    if (!world_->loadSceneNow(first, &error)) {
+    if (!world_->loadSceneNow(firstScene(), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -27,6 +27,7 @@ class App {
   private:
     bool setUp(std::string& error);
     void setUpDevices(const engine::DataDirectory& data);
+    std::string firstScene() const;
     void frame();
     int runScript();
     int runFrames();
