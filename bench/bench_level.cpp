@@ -1,8 +1,9 @@
-// One frame of the shipped "Level2" in play, headless as the program runs it
-// (fixed frame time, seed 0): the tutorial's "TapToPlayBtn" pressed, then the
-// joystick held through the keyboard finger, turning a quarter every 45 frames,
-// so the character walks, the camera follows and the guards patrol. Each
-// repetition loads the level again and times the same 3,000 frames (50 s of game).
+// One frame of the shipped "Level2" and "Level3" in play, headless as the program
+// runs it (fixed frame time, seed 0): the first panel's button pressed
+// ("TapToPlayBtn" of the tutorial, "StartButton"), then the joystick held through
+// the keyboard finger, turning a quarter every 45 frames, so the character walks,
+// the camera follows and the guards patrol. Each repetition loads the level again
+// and times the same 3,000 frames (50 s of game).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -96,7 +97,9 @@ class TurningThumb {
     long frame_ = 0;
 };
 
-void Level2FrameInPlay(benchmark::State& state) {
+// One frame of `scene` in play: its first panel's `button` pressed, then the
+// turning thumb.
+void FrameInPlay(benchmark::State& state, const char* scene, const char* button) {
     Log::setEchoToStderr(false);
     // One world for the whole run, as the program keeps one: the game's panels
     // and managers live across scene loads.
@@ -104,18 +107,18 @@ void Level2FrameInPlay(benchmark::State& state) {
     World& world = level.world();
     world.input().releaseAll();
     Random::seed(0);
-    if (!world.loadSceneNow("Level2")) {
-        state.SkipWithError("Level2 did not load");
+    if (!world.loadSceneNow(scene)) {
+        state.SkipWithError("the level did not load");
         return;
     }
-    level.steps(60);  // the tutorial panel is up
-    Entity* tap = world.find("TapToPlayBtn");
-    ui::Button* button = tap ? tap->getComponent<ui::Button>() : nullptr;
-    if (!button) {
-        state.SkipWithError("no TapToPlayBtn in Level2");
+    level.steps(60);  // the first panel is up
+    Entity* tap = world.find(button);
+    ui::Button* start = tap ? tap->getComponent<ui::Button>() : nullptr;
+    if (!start) {
+        state.SkipWithError("no start button in the level");
         return;
     }
-    button->click();
+    start->click();
     TurningThumb thumb(world.input());
     for (int i = 0; i < 30; ++i) {
         thumb.frame();
@@ -130,7 +133,22 @@ void Level2FrameInPlay(benchmark::State& state) {
     // How far the character got: shows the frames were in play.
     if (player) state.counters["walked_m"] = Vec3::distance(from, player->transform().position());
 }
+
+void Level2FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level2", "TapToPlayBtn");
+}
+
+// Level3 with its two patrols, the cage and the house still to come.
+void Level3FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level3", "StartButton");
+}
+
 BENCHMARK(Level2FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level3FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)

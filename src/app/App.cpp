@@ -76,6 +76,10 @@ bool App::setUp(std::string& error) {
         error = data.error();
         return false;
     }
+    dataLock_ = std::make_unique<DataDirectory::Lock>(data.path());
+    if (dataLock_->busy())
+        Log::warn("another run of the game is using the data folder " + data.path().string() +
+                  "; both save their progress there, so one may overwrite the other's");
     prefs_ = std::make_unique<PrefsStore>(data.file(PrefsStore::kFileName));
     analytics_ = std::make_unique<LocalAnalytics>(data.file("analytics.jsonl"));
     analytics_->setListener([](const nlohmann::json& event) { Trace::record("analytics", event); });
@@ -196,13 +200,38 @@ int App::runFrames() {
     return finish(0);
 }
 
+bool App::loadFirstScene(std::string& error) {
+    const bool fromSettings = options_.scene.empty();
+    const std::string first = firstScene();
+    // Where the name came from, so that a bad one can be mended there.
+    const std::string place = fromSettings
+                                  ? ProjectSettings::instance().startScenePlace() + ": startScene"
+                                  : std::string("--scene");
+    if (!SceneLoader::validName(first)) {
+        error = place + " \"" + first +
+                "\" is not a scene name (the name of a file in scenes/, without folders or "
+                "its ending)";
+        return false;
+    }
+    if (!SceneLoader::exists(first)) {
+        std::error_code ec;
+        const auto file = SceneLoader::fileOf(first);
+        error = place + " \"" + first + "\": " +
+                (std::filesystem::exists(file, ec) ? file.string() + " is not a regular file"
+                                                   : "no scene file " + file.string());
+        return false;
+    }
+    // A file that is there but broken is named by the loader, with its line.
+    return world_->loadSceneNow(first, &error);
+}
+
 int App::run() {
     std::string error;
     if (!setUp(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (!world_->loadSceneNow(firstScene(), &error)) {
+    if (!loadFirstScene(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/Options.h"
+#include "engine/services/DataDirectory.h"
 
 namespace engine {
 class World;
 class PrefsStore;
 class LocalAnalytics;
 class AutomationDriver;
-class DataDirectory;
 class SdlHaptics;
 class ProgramCache;
 }  // namespace engine
@@ -26,6 +26,8 @@ class App {
 
   private:
     bool setUp(std::string& error);
+    // The scene of --scene or settings.yaml; an error names where the name came from.
+    bool loadFirstScene(std::string& error);
     void setUpDevices(const engine::DataDirectory& data);
     std::string firstScene() const;
     void frame();
@@ -34,6 +36,7 @@ class App {
     int finish(int status);
 
     Options options_;
+    std::unique_ptr<engine::DataDirectory::Lock> dataLock_;
     std::unique_ptr<engine::PrefsStore> prefs_;
     std::unique_ptr<engine::LocalAnalytics> analytics_;
     std::unique_ptr<engine::SdlHaptics> haptics_;

@@ -6,11 +6,21 @@
 std::optional<int> Options::parse(int argc, char** argv) {
     CLI::App cli{"Tiptoe Rescue: a stealth-and-rescue game"};
     std::string window;
+    // An empty name would silently mean "the default" (or no file at all).
+    const CLI::Validator named(
+        [](std::string& value) {
+            return value.empty() ? std::string("an empty name; give one or leave the option out")
+                                 : std::string();
+        },
+        "NAME");
     cli.add_flag("--headless", headless, "run without a window, GL or sound device");
     cli.add_option("--script", script,
-                   "read automation commands from FILE (\"-\" = standard input)");
-    cli.add_option("--scene", scene, "start in this scene instead of the start-up scene");
-    cli.add_option("--data", dataDir, "keep saved progress and logs in DIR");
+                   "read automation commands from FILE (\"-\" = standard input)")
+        ->check(named);
+    cli.add_option("--scene", scene, "start in this scene instead of the start-up scene")
+        ->check(named);
+    cli.add_option("--data", dataDir, "keep saved progress and logs in DIR")
+        ->check(named);
     cli.add_option("--seed", seed, "seed of the random source (headless default 0)");
     CLI::Option* dtOption =
         cli.add_option("--dt", dt,
@@ -18,14 +28,16 @@ std::optional<int> Options::parse(int argc, char** argv) {
                        "windowed run given it steps by it instead of the clock)")
             ->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--frames", frames, "run N frames, then exit")->check(CLI::NonNegativeNumber);
-    cli.add_option("--trace", trace, "write the run's trace as JSON lines to FILE");
+    cli.add_option("--trace", trace, "write the run's trace as JSON lines to FILE")
+        ->check(named);
     cli.add_option("--screenshot", screenshot, "save the last drawn frame to FILE at exit");
     cli.add_option("--window", window, "window size WxH (default 540x960)");
     cli.add_flag("--fullscreen", fullscreen, "start in fullscreen");
     cli.add_flag("--mute", mute, "no sound");
     cli.add_flag("--debug-keys", debugKeys, "allow developer keys");
     cli.add_option("--assets", assets,
-                   "the assets folder (default: the one the build was made from)");
+                   "the assets folder (default: the one the build was made from)")
+        ->check(named);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -100,7 +100,7 @@ TIPTOE_TYPE(CameraController) {
         .field("Offset", &CameraController::Offset)
         .field("Angles", &CameraController::Angles)
         .field("saveFllowOBJ", &CameraController::saveFllowOBJ)
-        .field("speedTime", &CameraController::speedTime)
+        .field("speedTime", &CameraController::speedTime).range(0, 60)
         .field("EndPos", &CameraController::EndPos)
         .field("EndAngles", &CameraController::EndAngles)
         .field("_endGame", &CameraController::_endGame)

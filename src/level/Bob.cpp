@@ -24,5 +24,7 @@ void Bob::Update() {
 }
 
 TIPTOE_TYPE(Bob) {
-    t.base<engine::Behaviour>().field("amplitude", &Bob::amplitude).field("period", &Bob::period);
+    t.base<engine::Behaviour>()
+        .field("amplitude", &Bob::amplitude).range(-100, 100)
+        .field("period", &Bob::period).range(0, 3600);
 }

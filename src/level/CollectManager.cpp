@@ -141,10 +141,13 @@ void CollectManager::collectCoin() {
 
 void CollectManager::collectHeart() {
     if (GameDate* date = gameDate(entity())) {
-        if (++date->PlayerHP > kMaxHp)
+        // Compared before adding, so that no stored value can overflow.
+        if (date->PlayerHP >= kMaxHp) {
             date->PlayerHP = kMaxHp;
-        else
+        } else {
+            ++date->PlayerHP;
             showHealing();
+        }
         CollectUI::instance()->SetTheHp(date->PlayerHP);
     }
     startCollecting();

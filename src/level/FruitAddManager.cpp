@@ -29,5 +29,5 @@ void FruitAddManager::DropSomething(const std::string& dropName) {
 TIPTOE_TYPE(FruitAddManager) {
     t.base<engine::Behaviour>()
         .field("dropPos", &FruitAddManager::dropPos)
-        .field("testXCount", &FruitAddManager::testXCount);
+        .field("testXCount", &FruitAddManager::testXCount).range(0, 10000);
 }

@@ -3,21 +3,24 @@
 #include <algorithm>
 
 #include "camera/CameraController.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Entity.h"
-#include "engine/services/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
-#include "engine/services/Services.h"
-#include "engine/core/Time.h"
-#include "engine/reflection/TypeRegistry.h"
-#include "engine/core/World.h"
-#include "engine/anim/AnimationController.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavLink.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/services/IHaptics.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/services/IHaptics.h"
+#include "engine/services/Log.h"
+#include "engine/services/Services.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
 #include "framework/ConstDefine.h"
@@ -29,6 +32,8 @@
 
 namespace {
 constexpr const char* kConfetti = "ConfettiExplosionMix";
+constexpr const char* kGrassTag = "Grass";
+constexpr const char* kMagnetTag = "Magnet";
 constexpr float kTurnRate = 8;          // rotation blend per second of the physics step
 constexpr float kWalkThreshold = 0.1f;  // joystick length below which the walk stops
 constexpr float kArrivalDistance = 0.5f;
@@ -96,6 +101,9 @@ void PlayerControllor::setWalkSpeed(float value) {
 // ---------------------------------------------------------------- arrival
 
 void PlayerControllor::Update() {
+    JumpForWallFunc();
+    ForCrawling();
+    if (grass_.prune()) InGrass = false;  // the tile stood in was cut or removed
     if (isSuccess) arrive(engine::Time::deltaTime);
 }
 
@@ -137,8 +145,8 @@ void PlayerControllor::completeArrival() {
 void PlayerControllor::HandleSucceedEf() {
     engine::Entity* camera = world().find(engine::Camera::kMainCameraName);
     if (!camera) {
-        engine::Log::error(std::string("PlayerControllor: no entity named \"") + engine::Camera::kMainCameraName +
-                           "\" to carry the confetti");
+        engine::Log::error(std::string("PlayerControllor: no entity named \"") +
+                           engine::Camera::kMainCameraName + "\" to carry the confetti");
         return;
     }
     engine::Entity* confetti = ResMgr::GetInstance().Load<engine::Entity>(kConfetti);
@@ -155,26 +163,54 @@ void PlayerControllor::setWinTypt() {
 
 // ---------------------------------------------------------------- triggers
 
+engine::Collider* PlayerControllor::reportingVolume() const {
+    auto* physics = world().system<engine::PhysicsSystem>();
+    return physics ? physics->reportingVolume() : nullptr;
+}
+
+bool PlayerControllor::throughMagnet() const {
+    const engine::Collider* own = reportingVolume();
+    return own && own->entity().compareTag(kMagnetTag);
+}
+
+bool PlayerControllor::throughBody() const {
+    const engine::Collider* own = reportingVolume();
+    return own && &own->entity() == &entity();
+}
+
 void PlayerControllor::OnTriggerEnter(engine::Collider& other) {
+    if (throughMagnet()) return;
     const engine::Entity& e = other.entity();
     if (e.compareTag(ConstDefine::TiggerTag::Attack)) {
         onAttacked();
     } else if (e.compareTag(ConstDefine::TiggerTag::SuccessArea)) {
         if (!isSuccess) onSuccessArea();
-    } else if (e.compareTag("Grass")) {
+    } else if (e.compareTag(kGrassTag)) {
+        if (!throughBody()) return;
+        grass_.enter(*reportingVolume(), other);
         engine::Log::info("_inGrass");
-        InGrass = true;  // only alarm areas clear it
+        InGrass = true;
     }
 }
 
+void PlayerControllor::OnTriggerExit(engine::Collider& other) {
+    if (!other.entity().compareTag(kGrassTag) || !throughBody()) return;
+    grass_.exit(*reportingVolume(), other);
+    if (grass_.empty()) InGrass = false;
+}
+
 void PlayerControllor::onAttacked() {
+    if (lost_) return;  // the level is lost: nothing counts until it restarts
+    // A vaulting or crawling player cannot be caught, also by a fist that was
+    // already swinging when the traversal began.
+    if (isJumpAndCrawling) return;
     const double now = engine::Time::time;
     if (now - gap <= kHitCooldown + kTimeEpsilon) return;
     gap = now;
     if (CameraController* cam = CameraController::Instance.get()) cam->CameraShake();
     if (engine::IHaptics* haptics = engine::Services::haptics)
         haptics->play(engine::HapticPattern::Success);
-    if (PlayerHP == 0) return;
+    if (PlayerHP <= 0) return;
     if (engine::Random::range(0, 2) == 0)
         ReduceHp();  // an accepted hit costs one point half the time
 }
@@ -182,7 +218,9 @@ void PlayerControllor::onAttacked() {
 void PlayerControllor::onSuccessArea() {
     isSuccess = true;
     MusicMgr::GetInstance().PlaySound("win", false);
-    UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    ui.HidePanel(ConstDefine::UIStr::TeachPanel);  // a hint still open ends with its level
     if (GameManager* gm = gameManager())
         if (gm->indicatorPanel) gm->indicatorPanel->setActive(false);
     isEnemyAiEnd = true;
@@ -191,12 +229,15 @@ void PlayerControllor::onSuccessArea() {
 // ---------------------------------------------------------------- health
 
 void PlayerControllor::ReduceHp() {
+    if (lost_) return;
     const int before = PlayerHP;
+    // One point less, never below 0; compared first so that no value can overflow.
+    auto lessOne = [](int hp) { return hp > 0 ? hp - 1 : 0; };
     if (GameDate* date = GameDate::Instance.get()) {
-        date->PlayerHP = std::max(0, date->PlayerHP - 1);
+        date->PlayerHP = lessOne(date->PlayerHP);
         PlayerHP = date->PlayerHP;
     } else {
-        PlayerHP = std::max(0, PlayerHP - 1);
+        PlayerHP = lessOne(PlayerHP);
     }
     CollectUI::instance()->SetTheHp(PlayerHP);
     // Only the call that takes the last point loses the level: two hits in one
@@ -205,13 +246,16 @@ void PlayerControllor::ReduceHp() {
 }
 
 void PlayerControllor::startLoseSequence() {
+    lost_ = true;
     if (GameManager* gm = gameManager()) gm->GameType = E_GameType::Lose;
     MusicMgr::GetInstance().PlaySound("dead", false);
     if (Rig) Rig->constraints = engine::RigidbodyConstraints::FreezeAll;
     if (Ani) Ani->setTrigger(ConstDefine::AnimatorStr::Dead);
     if (auto* capsule = entity().getComponent<engine::CapsuleCollider>())
         capsule->setEnabled(false);
-    UIManager::GetInstance().HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    UIManager& ui = UIManager::GetInstance();
+    ui.HidePanel(ConstDefine::UIStr::JoyStickPanel);
+    ui.HidePanel(ConstDefine::UIStr::TeachPanel);
     invoke("showLosePanel", 2);
 }
 
@@ -248,10 +292,175 @@ void PlayerControllor::StopMove() {
     if (agent && agent->enabled()) agent->resetPath();
 }
 
+// ---------------------------------------------------------------- traversal
+
+void PlayerControllor::JumpForWallFunc() {
+    if (!ForwardHasWall(kObstacleRay) || !CanJump()) return;
+    startTraversal(Traversal::Vault);
+}
+
+void PlayerControllor::ForCrawling() {
+    if (!ForwardHasCrawling(kObstacleRay) || !CanCrawling()) return;
+    startTraversal(Traversal::Crawl);
+}
+
+bool PlayerControllor::ForwardHasWall(float length) {
+    return forwardHas("JumpWall", length);
+}
+
+bool PlayerControllor::ForwardHasCrawling(float length) {
+    return forwardHas("Crawling", length);
+}
+
+bool PlayerControllor::forwardHas(const char* layer, float length) {
+    const engine::Vec3 origin = transform().position() + engine::Vec3::up() * kRayHeight;
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(world(), origin, transform().forward(), length,
+                                  engine::Physics::GetMask({layer}), hit))
+        return false;
+    _coll = hit.collider;
+    return true;
+}
+
+bool PlayerControllor::agentTakesLinks() const {
+    return agent && agent->enabled() && (agent->areaMask & (1 << kLinkArea)) != 0;
+}
+
+bool PlayerControllor::CanJump() const {
+    return agentTakesLinks() && !IsJump_;
+}
+
+bool PlayerControllor::CanCrawling() const {
+    return agentTakesLinks() && !IsCrawling_;
+}
+
+engine::NavLink* PlayerControllor::ColliderGetLinkData(engine::Collider* obstacle) const {
+    if (!obstacle || obstacle->transform().childCount() == 0) return nullptr;
+    return obstacle->transform().child(0)->entity().getComponent<engine::NavLink>();
+}
+
+void PlayerControllor::startTraversal(Traversal kind) {
+    engine::Collider* obstacle = _coll.get();
+    if (!obstacle) return;
+    engine::NavLink* link = ColliderGetLinkData(obstacle);
+    if (!link) {
+        traversalFaults_.error(obstacle->entity().path(), [&] {
+            return "PlayerControllor: the obstacle \"" + obstacle->entity().path() +
+                   "\" has no NavLink on its first child entity; it cannot be traversed";
+        });
+        return;
+    }
+    engine::Entity& linkEntity = link->entity();
+    linkEntity.setActive(true);
+
+    // The link's ends from their height and their distance along the link
+    // entity's forward direction; the sideways part is not used.
+    const engine::Transform& at = linkEntity.transform();
+    auto point = [&](engine::Vec3 p) {
+        return at.position() + engine::Vec3::up() * p.y + at.forward() * p.z;
+    };
+    const engine::Vec3 start = point(link->start), end = point(link->end);
+    const engine::Vec3 here = transform().position();
+    // The far end; equal distances go to the end point.
+    const engine::Vec3 target =
+        engine::Vec3::distance(here, start) > engine::Vec3::distance(here, end) ? start : end;
+    if (!agent->setDestination(target)) {
+        traversalFaults_.error(obstacle->entity().path() + "#end", [&] {
+            return "PlayerControllor: the far end of the obstacle \"" + obstacle->entity().path() +
+                   "\" is not on walkable ground; it cannot be traversed";
+        });
+        linkEntity.setActive(false);
+        return;
+    }
+    const engine::Vec3 endPos = agent->destination();
+    if (kind == Traversal::Vault) {
+        IsJump_ = true;
+        PlayLinkForWallAnimation(kVaultTime, endPos);
+    } else {
+        IsCrawling_ = true;
+        PlayLinkForCrawlingAnimation(kCrawlTime, endPos);
+    }
+}
+
+void PlayerControllor::PlayLinkForWallAnimation(float value, engine::Vec3 endPos) {
+    if (jumpWindows) stopRoutine(jumpWindows);
+    jumpWindows = startRoutine(WallAnimation(value, endPos, _coll));
+}
+
+void PlayerControllor::PlayLinkForCrawlingAnimation(float value, engine::Vec3 endPos) {
+    if (CrawlingWindows) stopRoutine(CrawlingWindows);
+    CrawlingWindows = startRoutine(CrawlingAnimation(value, endPos, _coll));
+}
+
+void PlayerControllor::face(engine::Vec3 direction) {
+    direction.y = 0;
+    if (direction.sqrMagnitude() > 1e-8f)
+        transform().setRotation(engine::Quat::lookRotation(direction, engine::Vec3::up()));
+}
+
+engine::Routine PlayerControllor::WallAnimation(float _timer, engine::Vec3 endPos,
+                                                engine::Ref<engine::Collider> obstacle) {
+    if (agent) agent->setEnabled(false);
+    IsJump_ = true;
+    isJumpAndCrawling = true;
+    const engine::Vec3 startPos = transform().position();
+    if (Ani) Ani->setTrigger(ConstDefine::AnimatorStr::JumpWall);
+    float normalizedTime = 0;
+    const engine::Vec3 targetForward{endPos.x - startPos.x, 0, endPos.z - startPos.z};
+    engine::Vec3 startForward = transform().forward();
+    startForward.y = 0;
+    while (normalizedTime < _timer) {
+        const float t = engine::Mathf::Clamp01(normalizedTime / _timer);
+        face(startForward + (targetForward - startForward) * t);
+        const float h = WallCurve.evaluate(normalizedTime / _timer);
+        transform().setPosition(startPos + (endPos - startPos) * t +
+                                engine::Vec3::up() * (h + kVaultLift));
+        normalizedTime += engine::Time::deltaTime;
+        co_await engine::NextFrame{};
+    }
+    face(targetForward);
+    transform().setPosition(endPos);
+    endTraversal(obstacle, IsJump_);
+}
+
+engine::Routine PlayerControllor::CrawlingAnimation(float _timer, engine::Vec3 endPos,
+                                                    engine::Ref<engine::Collider> obstacle) {
+    if (agent) agent->setEnabled(false);
+    IsCrawling_ = true;
+    isJumpAndCrawling = true;
+    const engine::Vec3 startPos = transform().position();
+    if (Ani) Ani->setBool(ConstDefine::AnimatorStr::Crawling, true);
+    float normalizedTime = 0;
+    const engine::Vec3 targetForward{endPos.x - startPos.x, 0, endPos.z - startPos.z};
+    while (normalizedTime < _timer) {
+        face(targetForward);
+        transform().setPosition(startPos + (endPos - startPos) *
+                                               engine::Mathf::Clamp01(normalizedTime / _timer));
+        normalizedTime += engine::Time::deltaTime;
+        co_await engine::NextFrame{};
+    }
+    face(targetForward);
+    transform().setPosition(endPos);
+    if (Ani) Ani->setBool(ConstDefine::AnimatorStr::Crawling, false);
+    endTraversal(obstacle, IsCrawling_);
+}
+
+// The common end of both Routines: the agent back on, the traversal's flag
+// cleared, the obstacle's link off.
+void PlayerControllor::endTraversal(const engine::Ref<engine::Collider>& obstacle, bool& running) {
+    if (agent) agent->setEnabled(true);
+    running = false;
+    if (engine::Collider* o = obstacle.get())
+        if (o->transform().childCount() > 0) o->transform().child(0)->entity().setActive(false);
+    isJumpAndCrawling = false;
+    StopMove();
+}
+
 TIPTOE_TYPE(PlayerControllor) {
     t.base<engine::Behaviour>()
         .field("TargetRotation", &PlayerControllor::TargetRotation)
         .field("PlayerHP", &PlayerControllor::PlayerHP)
+        .range(0, 99)
         .field("isSuccess", &PlayerControllor::isSuccess)
         .field("isEnemyAiEnd", &PlayerControllor::isEnemyAiEnd)
         .field("EndingPos", &PlayerControllor::EndingPos)
@@ -261,6 +470,9 @@ TIPTOE_TYPE(PlayerControllor) {
         .field("magnet", &PlayerControllor::magnet)
         .field("box", &PlayerControllor::box)
         .field("boxOrignLocalPos", &PlayerControllor::boxOrignLocalPos)
+        .readOnly("IsJump", &PlayerControllor::IsJump)
+        .readOnly("IsCrawling", &PlayerControllor::IsCrawling)
+        .field("WallCurve", &PlayerControllor::WallCurve)
         .property("gap", &PlayerControllor::gapSeconds, &PlayerControllor::setGapSeconds)
         .op("ReduceHp", &PlayerControllor::ReduceHp)
         .op("Stand", &PlayerControllor::Stand)

@@ -128,7 +128,7 @@ void LosePanel::LoadSceneDo() {
 
 TIPTOE_TYPE(LosePanel) {
     t.base<BasePanel>()
-        .field("TotalTime", &LosePanel::TotalTime)
+        .field("TotalTime", &LosePanel::TotalTime).range(0, 3600)
         .op("ReButtonClick", &LosePanel::ReButtonClick)
         .op("LoadSceneDo", &LosePanel::LoadSceneDo);
 }

@@ -43,6 +43,6 @@ TIPTOE_TYPE(LoseUI) {
         .field("tips", &LoseUI::tips)
         .field("m_Img_HasTime", &LoseUI::m_Img_HasTime)
         .field("timeCal", &LoseUI::timeCal)
-        .field("Speed", &LoseUI::Speed)
+        .field("Speed", &LoseUI::Speed).range(0, 100)
         .op("OnTimeEnd", &LoseUI::OnTimeEnd);
 }

@@ -40,6 +40,7 @@ void TeachPanel::setShown(const engine::Ref<engine::ui::Button>& button, bool sh
 void TeachPanel::ShowMe() {
     engine::Log::info("TeachPanel ShowMe");
     entity().setActive(true);
+    teach2 = false;  // a hint left waiting by the last attempt does not carry over
     const std::string& scene = world().activeScene().name();
     if (scene == "Level1") {
         setShown(teach1Button, true);

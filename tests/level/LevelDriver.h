@@ -58,6 +58,49 @@ class LevelDriver {
         return answer["corners"].get<std::vector<std::vector<float>>>();
     }
 
+    // The two ends of every navigation link of the level (a vault or a crawl,
+    // switched on only while it runs), in world space as the traversal reads them:
+    // height along world up, distance along the link entity's forward direction.
+    std::vector<std::pair<std::vector<float>, std::vector<float>>> linkEnds() {
+        std::vector<std::pair<std::vector<float>, std::vector<float>>> out;
+        for (const auto& e : ask("with NavLink")) {
+            const std::string path = e["path"];
+            const std::vector<float> p = e["pos"], f = e["forward"];
+            auto end = [&](const char* field) {
+                const std::vector<float> local = get(path, "NavLink", field);
+                return std::vector<float>{p[0] + f[0] * local[2], p[1] + local[1],
+                                          p[2] + f[2] * local[2]};
+            };
+            out.emplace_back(end("start"), end("end"));
+        }
+        return out;
+    }
+
+    // Whether `b` can be walked to from `a`, on foot and across the level's links.
+    bool reachable(const std::vector<float>& a, const std::vector<float>& b) {
+        auto reaches = [&](const std::vector<float>& from, const std::vector<float>& to) {
+            auto corners = navpath(from, to);
+            return !corners.empty() && flatDistance(corners.back(), to) < 0.5f;
+        };
+        auto links = linkEnds();
+        std::vector<std::vector<float>> frontier = {a};
+        std::vector<bool> crossed(links.size(), false);
+        while (!frontier.empty()) {
+            const std::vector<float> at = frontier.back();
+            frontier.pop_back();
+            if (reaches(at, b)) return true;
+            for (size_t i = 0; i < links.size(); ++i) {
+                if (crossed[i]) continue;
+                const auto& [s, e] = links[i];
+                if (reaches(at, s))
+                    frontier.push_back(e), crossed[i] = true;
+                else if (reaches(at, e))
+                    frontier.push_back(s), crossed[i] = true;
+            }
+        }
+        return false;
+    }
+
     // Every trace line written so far (the program flushes each one).
     std::vector<nlohmann::json> trace() const {
         std::vector<nlohmann::json> lines;

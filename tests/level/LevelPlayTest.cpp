@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "level/LevelDriver.h"
+#include "support/StealthWalker.h"
 
 namespace {
 
@@ -67,30 +70,34 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
     EXPECT_GT(cam[1] - at[1], 5.0f);
     EXPECT_LT(cam[2], at[2]);
 
-    // As many coins as the level asks for, each reachable on foot.
+    // As many coins and keys as the level asks for, each reachable on foot or over
+    // the vaults and crawls; what lies in a cage once the cage's door has gone.
+    for (const auto& cage : run.ask("with CageRecuse")) {
+        const std::string door = run.get(cage["path"], "CageRecuse", "doorBoxCollider");
+        run.ask("set " + door + " NavObstacle enabled false");
+    }
+    run.ask("step 2");
     nlohmann::json coins = run.ask("tagged Coin");
     ASSERT_EQ(int(coins.size()), level.coins);
-    for (const auto& coin : coins) {
-        const std::vector<float> c = coin["pos"].get<std::vector<float>>();
-        auto corners = run.navpath(at, c);
-        ASSERT_FALSE(corners.empty()) << coin["path"];
-        EXPECT_LT(flatDistance(corners.back(), c), 0.5f) << coin["path"];
-    }
+    nlohmann::json keys = run.ask("tagged Key");
+    EXPECT_EQ(int(keys.size()), run.get("GameManager", "GameDate", "PlayerTaskKey").get<int>());
+    for (const nlohmann::json& list : {coins, keys})
+        for (const auto& item : list)
+            EXPECT_TRUE(run.reachable(at, item["pos"].get<std::vector<float>>())) << item["path"];
 
-    // The fence shuts the way home; once the house is shown the path reaches its door.
-    const std::vector<float> ending = run.pos("House/EndingPos");
+    // The fence shuts the way home; once the house is shown the way reaches its door.
+    // (A house that drops in when shown waits above its place; its ending point
+    // is then straight below.)
+    std::vector<float> ending = run.pos("House/EndingPos");
     ASSERT_EQ(ending.size(), 3u);
-    auto blocked = run.navpath(at, ending);
-    ASSERT_FALSE(blocked.empty());
-    EXPECT_GT(flatDistance(blocked.back(), ending), 2.0f);
+    EXPECT_FALSE(run.reachable(at, {ending[0], 0, ending[2]}));
     run.ask("call GameManager GameManager ShowTheHouse");
-    run.ask("step 2");
+    run.ask("step 20");
+    ending = run.pos("House/EndingPos");
     EXPECT_FALSE(run.ask("find Fence")["active"].get<bool>());
     EXPECT_TRUE(run.ask("find House")["active"].get<bool>());
     EXPECT_EQ(run.ask("tagged SuccessArea").size(), 1u);
-    auto open = run.navpath(at, ending);
-    ASSERT_GE(open.size(), 2u);
-    EXPECT_LT(flatDistance(open.back(), ending), 0.5f);
+    EXPECT_TRUE(run.reachable(at, ending));
 
     std::vector<std::string> problems = run.problems();
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -116,19 +123,27 @@ TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
     ASSERT_TRUE(run.ask("step 10").is_object());
     ASSERT_EQ(run.get("GameManager", "GameManager", "GameType"), "Starting");
 
-    // Fruit in order of nearness, each walked to along its path.
+    // Fruit in order of nearness, each walked to along its path. Near a guard the
+    // walk goes from grass to grass, waiting crouched until the way is clear.
     std::vector<std::vector<float>> coins;
     for (const auto& coin : run.ask("tagged Coin")) coins.push_back(coin["pos"]);
     ASSERT_EQ(int(coins.size()), level.coins);
     JoystickWalker walker(run.session(), "Player", w / 2, h * 0.3f, 250);
-    while (!coins.empty()) {
-        const std::vector<float> at = run.pos("Player");
-        auto next = std::min_element(coins.begin(), coins.end(), [&](const auto& a, const auto& b) {
+    StealthWalker sneak(run.session(), walker, "Player");
+    sneak.survey();
+    const std::vector<float> home = run.pos("House/SuccessArea");
+    auto nearestTo = [&](const std::vector<float>& at) {
+        return std::min_element(coins.begin(), coins.end(), [&](const auto& a, const auto& b) {
             return flatDistance(at, a) < flatDistance(at, b);
         });
-        ASSERT_TRUE(walker.walkTo(*next, 0.25f))
-            << "stuck on the way to the fruit at " << (*next)[0] << ", " << (*next)[2];
+    };
+    while (!coins.empty()) {
+        auto next = nearestTo(run.pos("Player"));
+        const std::vector<float> goal = *next;
         coins.erase(next);
+        const std::vector<float> after = coins.empty() ? home : *nearestTo(goal);
+        ASSERT_TRUE(sneak.visit(goal, 0.25f, sneak.restFor(goal, after)))
+            << "stuck on the way to the fruit at " << goal[0] << ", " << goal[2];
         run.ask("step 5");
     }
     EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerCoin"), level.coins);
@@ -136,7 +151,8 @@ TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
     EXPECT_FALSE(run.ask("find Fence")["active"].get<bool>());
 
     // Home: entering the doorway takes over the walk; the win panel follows.
-    ASSERT_TRUE(walker.walkTo(run.pos("House/SuccessArea"), 0.4f));
+    sneak.survey();  // the fence has gone
+    ASSERT_TRUE(sneak.visit(home, 0.4f, std::nullopt));
     walker.release();
     EXPECT_TRUE(run.get("Player", "PlayerControllor", "isSuccess").get<bool>());
     run.ask("step 200");
@@ -150,6 +166,18 @@ TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
     }
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(winShown);
+    // Never registered by a guard, and no tutorial panel left open after the win.
+    EXPECT_FALSE(sneak.everRegistered());
+    bool found = false;
+    bool teachOpen = false;
+    for (const auto& j : run.trace()) {
+        if (j.value("kind", "") == "sound" && j.value("name", "") == "Music/Sound/findPlayer")
+            found = true;
+        if (j.value("kind", "") == "panel" && j.value("name", "") == "TeachPanel")
+            teachOpen = j.value("shown", false);
+    }
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(teachOpen);
     // The win dance hops: the rig leaves the ground within a beat.
     float highest = 0;
     for (int i = 0; i < 12; ++i) {
@@ -188,9 +216,117 @@ TEST(PlayerMoods, CrouchStandAndFallFollowTheControllerParameters) {
     EXPECT_NEAR(std::fabs(pitch > 180 ? pitch - 360 : pitch), 90, 5) << pitch;
 }
 
-// Level3 waits for its cage before it can be won.
 INSTANTIATE_TEST_SUITE_P(Levels, PlayedLevel,
                          ::testing::Values(LevelCase{"Level1", 5}, LevelCase{"Level2", 10}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
+
+namespace {
+
+using Point = std::vector<float>;
+
+bool traced(const std::vector<nlohmann::json>& trace, const std::string& kind,
+            const std::string& key, const std::string& value) {
+    for (const auto& j : trace)
+        if (j.value("kind", "") == kind && j.value(key, "") == value) return true;
+    return false;
+}
+
+// Taps the middle of a canvas element; false when it has no rectangle.
+bool tapElement(LevelDriver& run, const std::string& element) {
+    nlohmann::json r = run.ask("rect " + element);
+    if (!r.contains("x")) return false;
+    run.ask("tap " + std::to_string(r["x"].get<float>() + r["w"].get<float>() / 2) + " " +
+            std::to_string(r["y"].get<float>() + r["h"].get<float>() / 2));
+    return true;
+}
+
+}  // namespace
+
+// Level3 played through with the joystick alone: the south yard's fruit, the
+// crawl under the log into the grass, the north yard's fruit and the key past the
+// first patrol, the vault into the cage yard, the cage opened with the key past
+// the second patrol, the captive off to the gathering point, the last fruit, the
+// house dropping in and the walk home; the win panel's button then saves the
+// next level.
+TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPatrols) {
+    LevelDriver run("Level3");
+    ASSERT_TRUE(run.running());
+    run.ask("step 10");
+    ASSERT_TRUE(tapElement(run, "StartButton"));
+    run.ask("step 10");
+    ASSERT_EQ(run.get("GameManager", "GameManager", "GameType"), "Starting");
+
+    nlohmann::json screen = run.ask("screen");
+    const float w = screen["w"].get<float>(), h = screen["h"].get<float>();
+    JoystickWalker walker(run.session(), "Player", w / 2, h * 0.3f, 250);
+    StealthWalker sneak(run.session(), walker, "Player");
+    sneak.survey();
+    auto fruit = [&](const Point& at, const Point& next) {
+        ASSERT_TRUE(sneak.visit(at, 0.25f, sneak.restFor(at, next)))
+            << "stuck on the way to " << at[0] << ", " << at[2];
+        run.ask("step 5");
+    };
+    auto coins = [&] { return run.get("GameManager", "GameDate", "PlayerCoin").get<int>(); };
+
+    // The south yard, then under the log: the short way into the north yard.
+    const Point crawlFrom{0, 0, 5.75f}, crawlTo{0, 0, 7.4f};
+    for (const Point& p :
+         {Point{-3, 0, 1.5f}, Point{-5, 0, 4.5f}, Point{3, 0, 1.5f}, Point{5, 0, 4.5f}})
+        fruit(p, crawlFrom);
+    ASSERT_EQ(coins(), 4);
+    ASSERT_TRUE(sneak.traverse(crawlFrom, crawlTo, "IsCrawling"));
+    EXPECT_NEAR(run.pos("Player")[2], crawlTo[2], 0.1f) << "the crawl ends on the log's far side";
+
+    // The north yard past its patrol, the key last, then over the low wall.
+    const Point vaultFrom{3, 0, 16.2f}, vaultTo{3, 0, 17.9f};
+    const std::vector<Point> north = {
+        {-5.5f, 0, 8}, {-5.5f, 0, 13}, {-5.8f, 0, 16}, {5.5f, 0, 8.5f}, {5.7f, 0, 16}};
+    for (size_t i = 0; i < north.size(); ++i)
+        fruit(north[i], i + 1 < north.size() ? north[i + 1] : vaultFrom);
+    ASSERT_EQ(coins(), 8);
+    ASSERT_EQ(run.get("GameManager", "GameDate", "PlayerKey"), 1);
+    ASSERT_TRUE(sneak.traverse(vaultFrom, vaultTo, "IsJump"));
+    EXPECT_NEAR(run.pos("Player")[2], vaultTo[2], 0.1f) << "the vault lands on the wall's far side";
+
+    // The cage yard: a fruit, the cage, the captive's walk, the fruit in the cage.
+    const Point cageDoor{-2.4f, 0, 21}, lastFruit{-4.1f, 0, 20.6f};  // in the cage
+    fruit({-5.5f, 0, 18.3f}, cageDoor);
+    ASSERT_TRUE(sneak.visit(cageDoor, 0.3f, sneak.restFor(cageDoor, lastFruit)));
+    EXPECT_TRUE(run.get("Cage", "CageRecuse", "reduced").get<bool>());
+    EXPECT_EQ(run.ask("get HomieText Text text")["value"], "1/1");
+    fruit(lastFruit, run.pos("House/SuccessArea"));
+    EXPECT_EQ(coins(), 10);
+    EXPECT_TRUE(run.get("Cage", "CageRecuse", "arriveEndPos").get<bool>());
+    const Point line = run.pos("RecuseEndPos");
+    EXPECT_LT(flatDistance(run.pos("Cage/Captive"), {line[0], 0, line[2] + 0.5f}), 0.4f);
+    EXPECT_EQ(run.get("Cage/Captive", "AnimationController", "currentClip"), "Dance");
+
+    // The house has dropped onto its place; home through the doorway.
+    run.ask("step 30");
+    EXPECT_TRUE(run.ask("find House")["active"].get<bool>());
+    EXPECT_NEAR(run.pos("House")[1], 0, 1e-3f);
+    EXPECT_FALSE(run.ask("find Fence")["active"].get<bool>());
+    sneak.survey();  // the fence has gone
+    ASSERT_TRUE(sneak.visit(run.pos("House/SuccessArea"), 0.4f, std::nullopt));
+    walker.release();
+    ASSERT_TRUE(run.ask("until log isSuccess 300").value("found", false));
+    ASSERT_TRUE(run.ask("until active WinPanel 400").value("found", false));
+    EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerHP"), 3) << "struck on the way";
+
+    // The win panel's button saves the next level: Level4 once it ships, until
+    // then the first level.
+    run.ask("step 40");
+    ASSERT_TRUE(tapElement(run, "NextButton"));
+    run.ask("step 5");
+    const bool level4 = std::filesystem::exists(TIPTOE_ASSETS_DIR "/scenes/Level4.yaml");
+    EXPECT_EQ(run.ask("prefs")["关卡"], level4 ? 4 : 1);
+
+    const auto trace = run.trace();
+    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/openDoor"));
+    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/stone drop"));
+    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/win"));
+    EXPECT_FALSE(traced(trace, "sound", "name", "Music/Sound/findPlayer"))
+        << "a guard saw the player";
+}

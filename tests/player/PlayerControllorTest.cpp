@@ -3,6 +3,7 @@
 // the arrival, grass and the crouch.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -274,6 +275,16 @@ TEST_F(PlayerTest, HitsAtZeroHealthOnlyShakeAndNeverGoBelowZero) {
     EXPECT_EQ(count(sounds, "Music/Sound/dead"), 0);
 }
 
+// Health that data can no longer give (below 0) is still taken down without
+// overflowing: it ends at 0 and does not count as losing the last point.
+TEST_F(PlayerTest, ReducingHealthFromTheLowestIntStopsAtZero) {
+    setHealth(INT_MIN);
+    player->ReduceHp();
+    EXPECT_EQ(player->PlayerHP, 0);
+    EXPECT_EQ(date->PlayerHP, 0);
+    EXPECT_NE(gm->GameType, E_GameType::Lose);
+}
+
 TEST_F(PlayerTest, TwoPointsTakenInOneStepLoseTheLevelOnce) {
     setHealth(1);
     player->ReduceHp();
@@ -347,16 +358,67 @@ TEST_F(PlayerTest, WithTheEnemiesDefeatedTheArrivalCompletesAtOnce) {
     EXPECT_GT(Vec3::distance(player->transform().position(), {0, 0, 6}), 4.0f);
 }
 
-TEST_F(PlayerTest, GrassIsRememberedAfterLeavingIt) {
+TEST_F(PlayerTest, InGrassLastsWhileTheBodyTouchesSomeTileAndNoLonger) {
     LogCapture log;
     Entity* grass = world.find("Grass");
+    Entity* next = world.find("Grass2");
     grass->setActive(true);
+    next->transform().setPosition({0.8f, 0, 0});  // a neighbouring tile, overlapping
+    next->setActive(true);
     frame();
     EXPECT_TRUE(player->InGrass);
-    EXPECT_EQ(log.count("_inGrass"), 1);
-    grass->transform().setPosition({10, 0, 0});
+    EXPECT_EQ(log.count("_inGrass"), 2);
+
+    grass->transform().setPosition({10, 0, 0});  // out of the first, still in the next
     frame();
     EXPECT_TRUE(player->InGrass);
+    next->transform().setPosition({-10, 0, 0});  // out of every tile
+    frame();
+    EXPECT_FALSE(player->InGrass);
+
+    // The tile stood in is cut: it goes without an exit report.
+    grass->transform().setPosition({0, 0, 0});
+    frame();
+    ASSERT_TRUE(player->InGrass);
+    grass->setActive(false);
+    frame();
+    EXPECT_FALSE(player->InGrass);
+}
+
+TEST_F(PlayerTest, TheMagnetFieldBringsNoHitNoExitAndNoGrass) {
+    world.find("Player/Magnet")->setActive(true);
+    wait(1.3);
+    // Two metres off: inside the magnet's 3 m field, clear of the body.
+    for (const char* name : {"Attack", "Exit", "Grass"})
+        world.find(name)->transform().setPosition({0, 0, 2});
+    const int before = haptics.successes;
+    touch("Attack");
+    touch("Exit");
+    touch("Grass");
+    EXPECT_EQ(haptics.successes, before);
+    EXPECT_FALSE(player->isSuccess);
+    EXPECT_FALSE(player->InGrass);
+}
+
+TEST_F(PlayerTest, OnceTheLevelIsLostNoFurtherHitCounts) {
+    gm->GameType = E_GameType::Starting;
+    setHealth(1);
+    wait(1.3);
+    Random::seed(seedFlipping(0));
+    touch("Attack");
+    ASSERT_EQ(gm->GameType, E_GameType::Lose);
+    // The level controller puts the health back while the level is lost.
+    setHealth(3);
+    for (int i = 0; i < 3; ++i) {
+        wait(1.3);
+        Random::seed(seedFlipping(0));
+        touch("Attack");
+        player->ReduceHp();
+    }
+    wait(2.5);
+    EXPECT_EQ(player->PlayerHP, 3);
+    EXPECT_EQ(count(sounds, "Music/Sound/dead"), 1);
+    EXPECT_EQ(count(panels, "LosePanel"), 1);
 }
 
 TEST_F(PlayerTest, CrouchLowersTheBoxAndStopsTheBody) {

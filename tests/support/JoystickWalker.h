@@ -3,6 +3,7 @@
 // joystick area, then steers the character along the navigation path to a goal,
 // looking at where the character stands before every correction.
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,25 +27,73 @@ class JoystickWalker {
         return e["pos"].get<std::vector<float>>();
     }
 
+    // Asked before every correction with where the character stands; returning
+    // false stops the walk there (walkTo then returns false, the thumb still down).
+    void setWatch(std::function<bool(const std::vector<float>&)> keepGoing) {
+        keepGoing_ = std::move(keepGoing);
+    }
+    bool interrupted() const { return interrupted_; }
+
     // Walks to within `within` of `goal` (flat distance); false when no path is
-    // found or the character stops getting closer.
+    // found, the character stops getting closer or the watch stops it.
+    // A thumb caught on a tight corner (it cut the corner and now pushes into the
+    // wall) looks for the way again from where it stands, as a player would, and
+    // then takes the corners closely.
     bool walkTo(const std::vector<float>& goal, float within) {
-        std::vector<float> from = position();
-        if (from.empty()) return false;
-        nlohmann::json path = game_.send("navpath " + coords(from) + " " + coords(goal));
-        if (!path.contains("corners")) return false;
-        auto corners = path["corners"].get<std::vector<std::vector<float>>>();
-        if (corners.empty() || flatDistance(corners.back(), goal) > 0.05f) corners.push_back(goal);
-        press();
-        for (size_t i = 1; i < corners.size(); ++i)
-            if (!reach(corners[i], i + 1 == corners.size() ? within : 0.3f)) return false;
-        return true;
+        interrupted_ = false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::vector<float> from = position();
+            if (from.empty()) return false;
+            nlohmann::json path = game_.send("navpath " + coords(from) + " " + coords(goal));
+            if (!path.contains("corners")) return false;
+            auto corners = path["corners"].get<std::vector<std::vector<float>>>();
+            if (corners.empty() || flatDistance(corners.back(), goal) > 0.05f)
+                corners.push_back(goal);
+            press();
+            bool arrived = true;
+            for (size_t i = 1; i < corners.size() && arrived; ++i) {
+                const bool last = i + 1 == corners.size();
+                arrived =
+                    reach(last ? corners[i] : wide(corners[i - 1], corners[i], corners[i + 1]),
+                          last           ? within
+                          : attempt == 0 ? 0.3f
+                                         : 0.1f);
+            }
+            if (arrived) return true;
+            if (interrupted_) return false;
+        }
+        return false;
     }
 
+    // One correction straight towards `goal`, whatever lies between (two frames).
+    void steerToward(const std::vector<float>& goal) {
+        press();
+        const std::vector<float> at = position();
+        if (at.empty()) return;
+        const float d = flatDistance(at, goal);
+        if (d < 1e-3f) return;
+        const float dx = (goal[0] - at[0]) / d, dz = (goal[2] - at[2]) / d;
+        game_.send("pointer move " + pixel(x_ + dx * reach_, y_ + dz * reach_));
+        game_.send("step 2");
+    }
+
+    bool pressed() const { return down_; }
     void press() {
         if (down_) return;
         game_.send("pointer down " + pixel(x_, y_));
         game_.send("step 2");
+        down_ = true;
+    }
+    // Stops with the thumb down, so the character stands (a lifted thumb would
+    // crouch): the thumb lifts for one frame, shorter than the crouch waits, and
+    // comes down again where the ring then centres on it.
+    void hold() {
+        if (down_) {
+            game_.send("pointer up " + pixel(x_, y_));
+            game_.send("step 1");
+        }
+        game_.send("pointer down " + pixel(x_, y_));
+        game_.send("step 1");
         down_ = true;
     }
     void release() {
@@ -63,6 +112,10 @@ class JoystickWalker {
             if (at.empty()) return false;
             float d = flatDistance(at, goal);
             if (d <= within) return true;
+            if (keepGoing_ && !keepGoing_(at)) {
+                interrupted_ = true;
+                return false;
+            }
             if (d < best - 0.01f) {
                 best = d;
                 sinceCloser = 0;
@@ -77,6 +130,19 @@ class JoystickWalker {
         return false;
     }
 
+    // A corner of the way taken a little wide: the wall it turns round lies inside
+    // the turn, so the aim moves a quarter metre the other way.
+    static std::vector<float> wide(const std::vector<float>& before, const std::vector<float>& at,
+                                   const std::vector<float>& after) {
+        const float a = flatDistance(before, at), b = flatDistance(after, at);
+        if (a < 1e-3f || b < 1e-3f) return at;
+        const float ux = (before[0] - at[0]) / a + (after[0] - at[0]) / b;
+        const float uz = (before[2] - at[2]) / a + (after[2] - at[2]) / b;
+        const float u = std::hypot(ux, uz);
+        if (u < 1e-3f) return at;  // straight on
+        return {at[0] - ux / u * 0.25f, at[1], at[2] - uz / u * 0.25f};
+    }
+
     static std::string pixel(float x, float y) {
         return std::to_string(x) + " " + std::to_string(y);
     }
@@ -88,4 +154,6 @@ class JoystickWalker {
     std::string character_;
     float x_, y_, reach_;
     bool down_ = false;
+    bool interrupted_ = false;
+    std::function<bool(const std::vector<float>&)> keepGoing_;
 };

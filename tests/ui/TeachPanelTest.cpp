@@ -2,6 +2,9 @@
 // and the logo panel's hand-over to the start panel.
 #include <gtest/gtest.h>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -84,6 +87,35 @@ TEST_F(TeachPanelTest, InLevel2TheCrouchHintComesAfter2Point5SecondsAndACrouchTh
     EXPECT_TRUE(shown("TeachPanel"));
     run(0.15);
     EXPECT_FALSE(shown("TeachPanel"));
+}
+
+TEST_F(TeachPanelTest, AnOpenCrouchHintClosesWhenTheLevelEndsWithoutACrouch) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        load("Level2");
+        frames(3);
+        teach().tapToPlayButton->click();
+        run(3.0);
+        ASSERT_TRUE(active(teach().teach2Button.get()));  // the hint waits for a crouch
+        PlayerControllor& player = *PlayerControllor::Instance;
+        if (won) {
+            // The exit area around the player, as the level's house has it.
+            player.entity().addComponent<Rigidbody>()->isKinematic = true;
+            player.entity().addComponent<CapsuleCollider>();
+            Entity* exit = world.createEntity("Exit");
+            exit->setTag("SuccessArea");
+            exit->addComponent<BoxCollider>()->isTrigger = true;
+        } else {
+            for (int i = 0; i < 3; ++i) player.ReduceHp();
+        }
+        frames(3);
+        EXPECT_FALSE(shown("TeachPanel"));
+    }
+    // Shown again for the next attempt, the hint waits for its own 2.5 s.
+    load("Level2");
+    frames(3);
+    EXPECT_TRUE(shown("TeachPanel"));
+    EXPECT_FALSE(teach().teach2);
 }
 
 TEST_F(TeachPanelTest, ElsewhereTheTutorialChangesNoButtonButStillHidesTheJoystick) {

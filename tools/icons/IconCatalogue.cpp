@@ -90,12 +90,66 @@ Picture knob(int size) {
     return pic;
 }
 
+// The icons above an enemy's head: a round badge with a glyph, read at a glance
+// over the level.
+Picture question(int size) {
+    Picture pic(size);
+    Shape badge = Shapes::circle({0, 0}, 0.88f);
+    pic.outline(badge, kLine, kInk);
+    pic.fill(badge, {1.0f, 0.86f, 0.28f}, 0.3f);
+    // The hook: the upper half and the lower right quarter of a ring, then a stem.
+    Shape ring =
+        Shapes::subtract(Shapes::circle({0, 0.26f}, 0.36f), Shapes::circle({0, 0.26f}, 0.17f));
+    Shape lowerLeft = Shapes::polygon({{-1, 0.26f}, {0, 0.26f}, {0, -1}, {-1, -1}});
+    Shape hook = Shapes::subtract(ring, lowerLeft);
+    Shape stem = Shapes::roundedBox({0.0f, -0.14f}, 0.095f, 0.12f, 0.04f);
+    Shape glyph = Shapes::unite(Shapes::unite(hook, stem), Shapes::circle({0, -0.54f}, 0.12f));
+    pic.fill(glyph, kInk);
+    pic.fill(Shapes::circle({-0.42f, 0.42f}, 0.12f), kShine);
+    return pic;
+}
+
+Picture exclaim(int size) {
+    Picture pic(size);
+    Shape badge = Shapes::circle({0, 0}, 0.88f);
+    pic.outline(badge, kLine, kInk);
+    pic.fill(badge, {0.98f, 0.30f, 0.24f}, 0.3f);
+    Shape bar = Shapes::inflate(
+        Shapes::polygon({{-0.12f, 0.60f}, {0.12f, 0.60f}, {0.06f, -0.22f}, {-0.06f, -0.22f}}),
+        0.04f);
+    Shape glyph = Shapes::unite(bar, Shapes::circle({0, -0.52f}, 0.12f));
+    pic.fill(glyph, {1, 1, 1});
+    pic.fill(Shapes::circle({-0.42f, 0.42f}, 0.12f), kShine);
+    return pic;
+}
+
+// The rescue counter's captive: the round sunflower-yellow head of the caged
+// friends, with dot eyes, pink cheeks and its little tuft.
+Picture captive(int size) {
+    Picture pic(size);
+    Shape tuft = Shapes::rotate(
+        Shapes::inflate(Shapes::polygon({{-0.02f, 0.98f}, {0.16f, 0.62f}, {-0.20f, 0.62f}}), 0.04f),
+        -12);
+    Shape head = Shapes::circle({0, -0.06f}, 0.80f);
+    pic.outline(Shapes::unite(head, tuft), kLine, kInk);
+    pic.fill(tuft, {0.95f, 0.55f, 0.20f}, 0.2f);
+    pic.fill(head, {1.0f, 0.80f, 0.30f}, 0.3f);
+    pic.fill(Shapes::circle({-0.28f, 0.02f}, 0.12f), kInk);
+    pic.fill(Shapes::circle({0.28f, 0.02f}, 0.12f), kInk);
+    pic.fill(Shapes::circle({-0.48f, -0.26f}, 0.11f), {1.0f, 0.55f, 0.62f});
+    pic.fill(Shapes::circle({0.48f, -0.26f}, 0.11f), {1.0f, 0.55f, 0.62f});
+    pic.fill(Shapes::roundedBox({0, -0.34f}, 0.13f, 0.05f, 0.05f), kInk);
+    pic.fill(Shapes::circle({-0.36f, 0.40f}, 0.13f), kShine);
+    return pic;
+}
+
 }  // namespace
 
 const std::vector<Icon>& IconCatalogue::all() {
     static const std::vector<Icon> icons = {
-        {"heart", heart}, {"coin", coin}, {"key", key},   {"hand", hand},
-        {"arrow", arrow}, {"ring", ring}, {"knob", knob},
+        {"heart", heart},     {"coin", coin},       {"key", key},   {"hand", hand},
+        {"arrow", arrow},     {"ring", ring},       {"knob", knob}, {"question", question},
+        {"exclaim", exclaim}, {"captive", captive},
     };
     return icons;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's interface icons, each painted from shapes: the counters' heart,
-// coin (a round fruit-gold token) and key, the tutorial's hand pointer, an arrow,
-// and the joystick's ring and knob. Written as UI/Icons/<name>.png.
+// coin (a round fruit-gold token), key and captive, the tutorial's hand pointer, an arrow,
+// the joystick's ring and knob, and the question and exclamation marks above an
+// enemy's head. Written as UI/Icons/<name>.png.
 #include <filesystem>
 #include <functional>
 #include <string>

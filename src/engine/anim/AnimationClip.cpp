@@ -16,6 +16,8 @@ namespace {
 // Longest stretch of loops whose events one evaluation fires; a tiny clip under a
 // huge time step would otherwise fire without end.
 constexpr long kMaxWrapsPerStep = 1000;
+// Shorter loops would wrap thousands of times a frame.
+constexpr float kMinLoopLength = 0.001f;
 
 std::optional<AnimationClip::Property> propertyFromName(const std::string& s) {
     if (s == "localPosition") return AnimationClip::Property::LocalPosition;
@@ -99,10 +101,11 @@ void AnimationClip::eventsBetween(double from, double to, std::vector<const Even
             if (e.time >= from && (e.time < to || reachesEnd)) out.push_back(&e);
         return;
     }
-    long first = static_cast<long>(std::floor(from / length_));
-    long last = static_cast<long>(std::floor(to / length_));
-    if (last - first > kMaxWrapsPerStep) first = last - kMaxWrapsPerStep;
-    for (long k = first; k <= last; ++k) {
+    // Loop counts in double: a long running time over a short clip must not overflow.
+    const double last = std::floor(to / length_);
+    const double first = std::max(std::floor(from / length_), last - kMaxWrapsPerStep);
+    if (!(last < 0x1p52)) return;  // past where whole numbers of loops can be counted
+    for (double k = first; k <= last; ++k) {
         double base = static_cast<double>(k) * length_;
         for (auto& e : events_) {
             double t = base + e.time;
@@ -132,6 +135,8 @@ std::shared_ptr<AnimationClip> AnimationClip::load(const std::filesystem::path& 
     clip->loop_ = AnimYaml::boolean(root, "loop", ctx).value_or(false);
     const std::optional<float> given = AnimYaml::number(root, "length", ctx);
     if (given && *given < 0) ctx.error(root["length"], "a clip's length cannot be negative");
+    if (given && clip->loop_ && *given > 0 && *given < kMinLoopLength)
+        ctx.error(root["length"], "a looping clip lasts at least 0.001 s");
     const bool hasLength = given && *given >= 0;
     const float length = hasLength ? *given : 0;
     float lastTime = 0;

@@ -526,6 +526,6 @@ TIPTOE_TYPE_NAMED(engine::AnimationController, "AnimationController") {
     t.base<engine::Component>()
         .property("controller", &engine::AnimationController::controller,
                   &engine::AnimationController::setController)
-        .field("speed", &engine::AnimationController::speed)
+        .field("speed", &engine::AnimationController::speed).range(0, 100)
         .readOnly("currentClip", &engine::AnimationController::currentClip);
 }

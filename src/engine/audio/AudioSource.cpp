@@ -78,6 +78,7 @@ TIPTOE_TYPE_NAMED(engine::AudioSource, "AudioSource") {
         .field("loop", &engine::AudioSource::loop)
         .field("playOnAwake", &engine::AudioSource::playOnAwake)
         .property("volume", &engine::AudioSource::volume, &engine::AudioSource::setVolume)
+        .range(0, 1)
         .property("mute", &engine::AudioSource::mute, &engine::AudioSource::setMute)
         .readOnly("isPlaying", &engine::AudioSource::isPlaying)
         .op("Play", &engine::AudioSource::play)

@@ -19,6 +19,11 @@ const std::string& Component::tag() const {
     return entity_->tag();
 }
 
+std::string Component::source() const {
+    if (!sourceFile_) return {};
+    return *sourceFile_ + ":" + std::to_string(sourceLine_);
+}
+
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
@@ -59,4 +64,8 @@ void Component::refreshLive() {
 
 }  // namespace engine
 
-TIPTOE_TYPE_NAMED(engine::Component, "Component") {}
+// `enabled: false` in data builds the component switched off: it never goes live
+// until code switches it on (a strike volume that waits for an attack).
+TIPTOE_TYPE_NAMED(engine::Component, "Component") {
+    t.property("enabled", &engine::Component::enabled, &engine::Component::setEnabled);
+}

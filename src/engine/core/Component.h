@@ -39,6 +39,14 @@ class Component : public Object {
     template <typename T>
     T* getComponent() const;
 
+    // Where the component was read from, "scenes/Level1.yaml:48"; empty for one made in
+    // code. `file` is a name that lives as long as the program (ParseContext::fileName).
+    std::string source() const;
+    void setSource(const std::string* file, int line) {
+        sourceFile_ = file;
+        sourceLine_ = line;
+    }
+
     // True for behaviours: lets per-step loops (trigger reports) pick them out without a
     // dynamic_cast per component.
     bool isBehaviour() const { return isBehaviour_; }
@@ -64,6 +72,8 @@ class Component : public Object {
     bool live_ = false;
     bool destroyRequested_ = false;
     int worldIndex_ = -1;
+    const std::string* sourceFile_ = nullptr;
+    int sourceLine_ = 0;
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ Component* Entity::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->entity_ = this;
     components_.push_back(std::move(component));
+    lookups_.clear();
     world_.registerComponent(*raw);
     if (!world_.batching()) raw->refreshLive();
     return raw;

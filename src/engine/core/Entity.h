@@ -2,6 +2,8 @@
 // An object of a scene: name, tag, layer, active flag, transform and components.
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -51,18 +53,18 @@ class Entity : public Object {
     // Attaches an already constructed component (used by the data loader).
     Component* attach(std::unique_ptr<Component> component);
 
+    // The first live component that is a T.
     template <typename T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (!c->destroyRequested_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        const std::vector<void*>& all = lookUp<T>();
+        return all.empty() ? nullptr : static_cast<T*>(all.front());
     }
     template <typename T>
     std::vector<T*> getComponents() const {
+        const std::vector<void*>& all = lookUp<T>();
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+        out.reserve(all.size());
+        for (void* t : all) out.push_back(static_cast<T*>(t));
         return out;
     }
     // Depth-first, this entity first; inactive entities only when asked.
@@ -91,6 +93,20 @@ class Entity : public Object {
   private:
     friend class World;
     friend class Transform;
+    // The live components that are a T, in order. Remembered per type until a
+    // component is added or destroyed: components that look each other up as they
+    // wake would otherwise cost the square of their number.
+    template <typename T>
+    const std::vector<void*>& lookUp() const {
+        const std::type_index type(typeid(T));
+        for (auto& [t, found] : lookups_)
+            if (t == type) return found;
+        std::vector<void*> found;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_)
+                found.push_back(t);
+        return lookups_.emplace_back(type, std::move(found)).second;
+    }
     template <typename T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -113,6 +129,7 @@ class Entity : public Object {
     Scene* scene_ = nullptr;  // meaningful on roots; children use their root's
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<std::pair<std::type_index, std::vector<void*>>> lookups_;
 };
 
 template <typename T>

@@ -112,6 +112,7 @@ void World::dontDestroyOnLoad(Entity* entity) {
 void World::destroyComponentNow(Component& c) {
     if (c.destroyRequested_) return;
     c.destroyRequested_ = true;
+    c.entity_->lookups_.clear();
     if (c.live_) {
         c.live_ = false;
         c.onStoppedLive();

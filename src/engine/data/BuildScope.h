@@ -15,6 +15,8 @@ class BuildScope {
         return BuildScope(std::move(roots), false);
     }
     static BuildScope forTemplate(Entity* root) { return BuildScope({root}, true); }
+    // Resolves nothing: for values that hold no references.
+    static BuildScope none() { return BuildScope({}, false); }
     Entity* resolve(const std::string& path) const;
 
   private:

@@ -17,10 +17,12 @@ class EntityTemplate;
 struct ValueSpec {
     const TypeRecord::Field* field;
     TypeRecord::Apply apply;
+    std::optional<float> number;  // the value, when the data wrote a plain number
 };
 
 struct ComponentSpec {
     const TypeRecord* record = nullptr;
+    const std::string* file = nullptr;  // ParseContext::fileName
     int line = 0;
     std::vector<ValueSpec> values;
 };

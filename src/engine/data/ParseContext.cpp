@@ -1,8 +1,22 @@
 #include "engine/data/ParseContext.h"
 
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace engine {
+
+namespace {
+// Data file names, one copy each for the whole run (there are few of them).
+const std::string* keptName(const std::string& name) {
+    static std::mutex lock;
+    static std::set<std::string> names;
+    std::lock_guard hold(lock);
+    return &*names.insert(name).first;
+}
+}  // namespace
+
+ParseContext::ParseContext(std::string file) : file_(std::move(file)), fileName_(keptName(file_)) {}
 
 int ParseContext::lineOf(const YAML::Node& node) {
     if (!node.IsDefined()) return 0;

@@ -12,9 +12,11 @@ namespace engine {
 
 class ParseContext {
   public:
-    explicit ParseContext(std::string file) : file_(std::move(file)) {}
+    explicit ParseContext(std::string file);
 
     const std::string& file() const { return file_; }
+    // The same name, kept for the whole run: what built components point to.
+    const std::string* fileName() const { return fileName_; }
     // Records "file:line: what".
     void error(const YAML::Node& at, const std::string& what);
     void errorAtLine(int line, const std::string& what);
@@ -45,6 +47,7 @@ class ParseContext {
 
   private:
     std::string file_;
+    const std::string* fileName_;
     std::vector<std::string> errors_;
     std::vector<RefCheck> refChecks_;
     int fallbackLine_ = 0;

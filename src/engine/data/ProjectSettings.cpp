@@ -2,9 +2,14 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/services/Log.h"
 #include "engine/data/NumberText.h"
 #include "engine/data/ParseContext.h"
+#include "engine/data/YamlFile.h"
+#include "engine/reflection/FieldTraits.h"
 
 namespace engine {
 
@@ -15,15 +20,17 @@ ProjectSettings& ProjectSettings::instance() {
 
 std::string ProjectSettings::load(const std::string& file) {
     ParseContext ctx(file);
-    YAML::Node root;
-    try {
-        root = YAML::LoadFile(file);
-    } catch (const YAML::ParserException& e) {
-        return file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
-    } catch (const YAML::Exception& e) {
-        return file + ": " + e.what();
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::u8path(file), ec))
+        return file + ": missing (the assets folder needs its settings.yaml)";
+    std::string error;
+    auto text = YamlFile::readText(std::filesystem::u8path(file), file, error);
+    if (!text) return error;
+    auto doc = YamlFile::parse(*text, file, error);
+    if (!doc) return error;
+    const YAML::Node& root = *doc;
     if (!root.IsMap()) return file + ":1: expected a map of settings";
+    file_ = file;
     for (const auto& kv : root) {
         const std::string key = kv.first.Scalar();
         const YAML::Node& v = kv.second;
@@ -39,13 +46,16 @@ std::string ProjectSettings::load(const std::string& file) {
                 layers_[l.second.Scalar()] = int(*n);
             }
         } else if (key == "fixedStep" && v.IsScalar()) {
+            // Far below a millisecond a frame never ends; far above, nothing moves smoothly.
             auto step = NumberText::toFloat(v.Scalar());
-            if (step && *step > 0)
-                fixedStep_ = *step;
+            if (!step || !(*step >= kMinFixedStep) || !(*step <= kMaxFixedStep))
+                ctx.error(v, "fixedStep must be a number of seconds from 0.001 to 0.1, found " +
+                                 YamlRead::describe(v));
             else
-                ctx.error(v, "fixedStep must be a positive number");
+                fixedStep_ = *step;
         } else if (key == "startScene" && v.IsScalar()) {
             startScene_ = v.Scalar();
+            startSceneLine_ = ParseContext::lineOf(v);
         } else {
             ctx.error(kv.first, "unknown or malformed setting \"" + key + "\"");
         }

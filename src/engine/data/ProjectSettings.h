@@ -19,14 +19,22 @@ class ProjectSettings {
     std::string layerName(int layer) const;
     // A mask of the named layers; unknown names are reported and ignored.
     unsigned layerMask(std::initializer_list<const char*> names) const;
+    static constexpr float kMinFixedStep = 0.001f, kMaxFixedStep = 0.1f;
     float fixedStep() const { return fixedStep_; }
     const std::string& startScene() const { return startScene_; }
+    // Where the start scene was named, "assets/settings.yaml:4"; the file alone when
+    // the default is used.
+    std::string startScenePlace() const {
+        return startSceneLine_ ? file_ + ":" + std::to_string(startSceneLine_) : file_;
+    }
 
   private:
     std::set<std::string> tags_{"Untagged"};
     std::map<std::string, int> layers_{{"Default", 0}};
     float fixedStep_ = 0.02f;
     std::string startScene_ = "Start";
+    std::string file_ = "settings.yaml";
+    int startSceneLine_ = 0;
 };
 
 }  // namespace engine

@@ -35,6 +35,11 @@ void readPiece(const SceneChunks::Piece& piece, const std::string& shownName, Pi
     try {
         YAML::Node list;
         try {
+            // What the serial read refuses (deep nesting) it also reports.
+            if (!YamlFile::checkStructure(piece.text, shownName).empty()) {
+                out.unreadable = true;
+                return;
+            }
             list = YAML::Load(piece.text);
         } catch (const YAML::Exception&) {
             out.unreadable = true;
@@ -124,7 +129,9 @@ bool SceneText::parseSplit(const std::string& text, const std::string& shownName
     std::optional<YAML::Node> doc;
     std::exception_ptr restThrown;
     try {
-        doc = YAML::Load(chunks->rest());
+        // What checkStructure refuses there is left to the serial read, which reports it.
+        if (YamlFile::checkStructure(chunks->rest(), shownName).empty())
+            doc = YAML::Load(chunks->rest());
     } catch (const YAML::Exception&) {
     } catch (...) {
         restThrown = std::current_exception();

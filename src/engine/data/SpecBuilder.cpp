@@ -24,10 +24,16 @@ void SpecBuilder::applyHeader(const EntitySpec& spec, Entity& e) {
     if (spec.active) e.setActive(*spec.active);
 }
 
-Component* SpecBuilder::componentFor(Entity& e, const TypeRecord& record) {
+Component* SpecBuilder::componentFor(Entity& e, const ComponentSpec& spec) {
     for (auto& c : e.components())
-        if (c->typeRecord() == &record) return c.get();
-    return e.attach(record.create());
+        if (c->typeRecord() == spec.record) return c.get();
+    return attach(e, spec);
+}
+
+Component* SpecBuilder::attach(Entity& e, const ComponentSpec& spec) {
+    Component* c = e.attach(spec.record->create());
+    c->setSource(spec.file, spec.line);
+    return c;
 }
 
 Entity* SpecBuilder::buildTree(World& world, const EntitySpec& spec, Transform* parent,
@@ -38,14 +44,13 @@ Entity* SpecBuilder::buildTree(World& world, const EntitySpec& spec, Transform* 
         for (auto& o : spec.overrides) {
             Transform* t = o.childPath.empty() ? &e->transform() : e->transform().find(o.childPath);
             if (!t) continue;  // checked while parsing
-            pending.push_back(
-                {componentFor(t->entity(), *o.component.record), &o.component.values});
+            pending.push_back({componentFor(t->entity(), o.component), &o.component.values});
         }
     } else {
         e = world.createEntity(spec.name, parent);
     }
     applyHeader(spec, *e);
-    for (auto& c : spec.components) pending.push_back({e->attach(c.record->create()), &c.values});
+    for (auto& c : spec.components) pending.push_back({attach(*e, c), &c.values});
     for (auto& child : spec.children) buildTree(world, child, &e->transform(), pending);
     return e;
 }

@@ -26,7 +26,8 @@ class SpecBuilder {
                              std::vector<Pending>& pending);
     static Entity* buildInstance(World& world, const EntityTemplate& tmpl, Transform* parent);
     static void applyHeader(const EntitySpec& spec, Entity& e);
-    static Component* componentFor(Entity& e, const TypeRecord& record);
+    static Component* componentFor(Entity& e, const ComponentSpec& spec);
+    static Component* attach(Entity& e, const ComponentSpec& spec);
 };
 
 }  // namespace engine

@@ -161,6 +161,26 @@ std::optional<EntitySpec> SpecParser::parseEntity(const YAML::Node& node) {
     return spec;
 }
 
+bool SpecParser::passesCheck(const ComponentSpec& spec, const ComponentSpec* under,
+                             const YAML::Node& at) {
+    const TypeRecord::Check& check = spec.record->check();
+    if (!check) return true;
+    auto numberIn = [](const ComponentSpec* c, const std::string& name) -> std::optional<float> {
+        if (!c) return std::nullopt;
+        std::optional<float> found;
+        for (const ValueSpec& v : c->values)  // the last mention of a field wins
+            if (v.field->name == name) found = v.number;
+        return found;
+    };
+    std::string problem = check([&](const std::string& name) {
+        if (auto v = numberIn(&spec, name)) return v;
+        return numberIn(under, name);
+    });
+    if (problem.empty()) return true;
+    ctx_.error(at, spec.record->name() + ": " + problem);
+    return false;
+}
+
 bool SpecParser::parseTransform(const YAML::Node& node, EntitySpec& spec) {
     bool ok = true;
     auto vec = [&](const char* key, std::optional<Vec3>& out) {
@@ -214,6 +234,7 @@ std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& 
                                                               bool skipTypeKey) {
     ComponentSpec spec;
     spec.record = &record;
+    spec.file = ctx_.fileName();
     spec.line = ParseContext::lineOf(at);
     bool ok = true;
     if (!map.IsMap()) {
@@ -239,7 +260,9 @@ std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& 
             ok = false;
             continue;
         }
-        spec.values.push_back({field, std::move(*apply)});
+        std::optional<float> number;
+        if (kv.second.IsScalar()) number = YamlRead::number(kv.second);
+        spec.values.push_back({field, std::move(*apply), number});
     }
     // Overrides change a few fields; a listed component must give its required ones.
     if (skipTypeKey)
@@ -249,6 +272,9 @@ std::optional<ComponentSpec> SpecParser::parseComponentFields(const TypeRecord& 
                 ok = false;
             }
     if (!ok) return std::nullopt;
+    // A listed component is checked here; an override once it is merged with the
+    // template's values (parseOverrides).
+    if (skipTypeKey && !passesCheck(spec, nullptr, at)) return std::nullopt;
     return spec;
 }
 
@@ -277,7 +303,17 @@ bool SpecParser::parseOverrides(const YAML::Node& map, EntitySpec& spec) {
             ok = false;
             continue;
         }
-        if (auto c = parseComponentFields(*record, kv.second, kv.first, false))
+        auto c = parseComponentFields(*record, kv.second, kv.first, false);
+        if (c) {
+            const EntitySpec* part =
+                childPath.empty() ? &templateRoot.front() : find(templateRoot, childPath, true);
+            const ComponentSpec* under = nullptr;
+            if (part)
+                for (const ComponentSpec& own : part->components)
+                    if (own.record == record) under = &own;
+            if (!passesCheck(*c, under, kv.first)) c.reset();
+        }
+        if (c)
             spec.overrides.push_back({childPath, std::move(*c)});
         else
             ok = false;

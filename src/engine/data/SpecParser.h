@@ -32,6 +32,9 @@ class SpecParser {
                                                       const YAML::Node& map, const YAML::Node& at,
                                                       bool skipTypeKey);
     bool parseOverrides(const YAML::Node& map, EntitySpec& spec);
+    // The record's cross-field rule over `spec`'s values (falling back to `under`'s, the
+    // template's own, for an override); reports at `at` and returns false when broken.
+    bool passesCheck(const ComponentSpec& spec, const ComponentSpec* under, const YAML::Node& at);
 
     ParseContext& ctx_;
 };

@@ -74,15 +74,16 @@ void NavAgent::OnDisable() {
 TIPTOE_TYPE_NAMED(engine::NavAgent, "NavAgent") {
     using engine::NavAgent;
     t.base<engine::Component>()
-        .field("speed", &NavAgent::speed)
-        .field("acceleration", &NavAgent::acceleration)
-        .field("angularSpeed", &NavAgent::angularSpeed)
-        .field("stoppingDistance", &NavAgent::stoppingDistance)
-        .field("radius", &NavAgent::radius)
-        .field("height", &NavAgent::height)
-        .field("baseOffset", &NavAgent::baseOffset)
+        .field("speed", &NavAgent::speed).range(0, 100)
+        .field("acceleration", &NavAgent::acceleration).range(0, 10000)
+        .field("angularSpeed", &NavAgent::angularSpeed).range(0, 100000)
+        .field("stoppingDistance", &NavAgent::stoppingDistance).range(0, 1000)
+        .field("radius", &NavAgent::radius).range(0.01, 100)
+        .field("height", &NavAgent::height).range(0.01, 100)
+        .field("baseOffset", &NavAgent::baseOffset).range(-100, 100)
         .field("areaMask", &NavAgent::areaMask)
         .field("isStopped", &NavAgent::isStopped)
         .field("updateRotation", &NavAgent::updateRotation)
+        .field("obstacleAvoidance", &NavAgent::obstacleAvoidance)
         .property("destination", &NavAgent::destination, &NavAgent::setDestinationValue);
 }

@@ -32,6 +32,10 @@ class NavAgent : public Component {
     int areaMask = NavArea::AllAreas;  // bit k allows area k
     bool isStopped = false;            // keeps the path but does not move along it
     bool updateRotation = true;
+    // Off: walks straight for its goal, neither steering round other agents nor
+    // pushed aside by them (they still never overlap), so an attacker can close in
+    // on an agent it chases.
+    bool obstacleAvoidance = true;
 
     // Finds a path from here to the mesh point nearest `target`. False (with a
     // log line) when the agent is not on a mesh or `target` is far from it.

@@ -4,6 +4,6 @@
 
 TIPTOE_TYPE_NAMED(engine::NavBlock, "NavBlock") {
     t.base<engine::Component>()
-        .field("center", &engine::NavBlock::center)
-        .field("size", &engine::NavBlock::size);
+        .field("center", &engine::NavBlock::center).range(-100000, 100000)
+        .field("size", &engine::NavBlock::size).range(0, 10000);
 }

@@ -29,9 +29,9 @@ TIPTOE_TYPE_NAMED(engine::NavLink, "NavLink") {
     t.base<engine::Component>()
         .field("start", &engine::NavLink::start)
         .field("end", &engine::NavLink::end)
-        .field("radius", &engine::NavLink::radius)
+        .field("radius", &engine::NavLink::radius).range(0, 100)
         .field("bidirectional", &engine::NavLink::bidirectional)
-        .field("area", &engine::NavLink::area)
+        .field("area", &engine::NavLink::area).range(0, 63)
         .required("start")
         .required("end");
 }

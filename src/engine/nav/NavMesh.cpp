@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -106,13 +107,6 @@ std::array<Vec3, 8> corners(const NavMesh::Box& b) {
     return out;
 }
 
-void boundsOf(const NavMesh::Box& b, Vec3& lo, Vec3& hi) {
-    lo = {1e30f, 1e30f, 1e30f};
-    hi = {-1e30f, -1e30f, -1e30f};
-    for (Vec3 c : corners(b))
-        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
-}
-
 bool overlapsXZ(Vec3 lo, Vec3 hi, const float* bmin, const float* bmax) {
     return lo.x <= bmax[0] && hi.x >= bmin[0] && lo.z <= bmax[2] && hi.z >= bmin[2];
 }
@@ -187,6 +181,28 @@ NavMesh::Box NavMesh::boxOf(const Transform& t, Vec3 center, Vec3 size) {
             t.rotation()};
 }
 
+void NavMesh::boundsOf(const Box& b, Vec3& lo, Vec3& hi) {
+    lo = {1e30f, 1e30f, 1e30f};
+    hi = {-1e30f, -1e30f, -1e30f};
+    for (Vec3 c : corners(b))
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+}
+
+std::string NavMesh::checkSpan(Vec3 lo, Vec3 hi, const NavBuildSettings& s) {
+    // In double: the tile counts of a hostile size overflow an int.
+    const double tileWorld = double(s.tileSize) * s.cellSize;
+    const double width = double(hi.x) - lo.x, depth = double(hi.z) - lo.z;
+    const double tiles = std::max(1.0, std::ceil(width / tileWorld)) *
+                         std::max(1.0, std::ceil(depth / tileWorld));
+    if (tiles <= kMaxTiles) return {};
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "walkable ground of %.6g x %.6g m needs %.6g navigation tiles of %.3g m; "
+                  "a level's navigation holds at most %.0f",
+                  width, depth, tiles, tileWorld, kMaxTiles);
+    return text;
+}
+
 NavMesh::NavMesh() : parts_(std::make_unique<Parts>()) {}
 
 NavMesh::~NavMesh() {
@@ -218,6 +234,7 @@ bool NavMesh::build(const NavBuildSettings& s, const std::vector<Box>& walkable,
         boundsOf(b, l, h);
         for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], l[k]), hi[k] = std::max(hi[k], h[k]);
     }
+    if (error = checkSpan(lo, hi, s); !error.empty()) return false;
     const float tileWorld = static_cast<float>(s.tileSize) * s.cellSize;
     tilesX_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / tileWorld)));
     tilesZ_ = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / tileWorld)));

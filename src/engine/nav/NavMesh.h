@@ -43,6 +43,14 @@ class NavMesh {
 
     // The box of a marking component: `center` and `size` in the entity's frame.
     static Box boxOf(const Transform& t, Vec3 center, Vec3 size);
+    static void boundsOf(const Box& b, Vec3& lo, Vec3& hi);
+
+    // The most tiles a mesh is built of: each keeps up to 8 layers, and the Detour
+    // mesh addresses 2^14 of them. About 325 m square with the default cells.
+    static constexpr double kMaxTiles = 2048;
+    // Why ground spanning `lo` to `hi` is too big to build ("" when it is not):
+    // more tiles than kMaxTiles, or bounds that are not numbers.
+    static std::string checkSpan(Vec3 lo, Vec3 hi, const NavBuildSettings& settings);
 
     NavMesh();
     ~NavMesh();

@@ -18,6 +18,6 @@ void NavObstacle::OnDisable() {
 
 TIPTOE_TYPE_NAMED(engine::NavObstacle, "NavObstacle") {
     t.base<engine::Component>()
-        .field("center", &engine::NavObstacle::center)
-        .field("size", &engine::NavObstacle::size);
+        .field("center", &engine::NavObstacle::center).range(-100000, 100000)
+        .field("size", &engine::NavObstacle::size).range(0, 10000);
 }

@@ -10,6 +10,6 @@ void engine::NavSurface::Awake() {
 
 TIPTOE_TYPE_NAMED(engine::NavSurface, "NavSurface") {
     t.base<engine::Component>()
-        .field("center", &engine::NavSurface::center)
-        .field("size", &engine::NavSurface::size);
+        .field("center", &engine::NavSurface::center).range(-100000, 100000)
+        .field("size", &engine::NavSurface::size).range(0, 10000);
 }

@@ -80,8 +80,10 @@ bool NavSystem::rebuild() {
     for (NavObstacle* o : obstacles_) o->handle_ = 0;
 
     std::vector<NavMesh::Box> walkable, blocks;
-    for (NavSurface* s : world_.findObjectsOfType<NavSurface>())
+    const std::vector<NavSurface*> surfaces = world_.findObjectsOfType<NavSurface>();
+    for (NavSurface* s : surfaces)
         walkable.push_back(NavMesh::boxOf(s->transform(), s->center, s->size));
+    if (!surfacesFit(surfaces, walkable)) return false;
     for (NavBlock* b : world_.findObjectsOfType<NavBlock>())
         blocks.push_back(NavMesh::boxOf(b->transform(), b->center, b->size));
     if (walkable.empty()) {
@@ -106,6 +108,38 @@ bool NavSystem::rebuild() {
         if (place(*a, a->transform().position()) && path) setDestination(*a, dest);
     }
     return true;
+}
+
+namespace {
+std::string placeOf(const NavSurface& s) {
+    std::string where = s.source();
+    return (where.empty() ? "" : where + ": ") + "NavSurface on \"" + s.entity().path() + "\"";
+}
+}  // namespace
+
+bool NavSystem::surfacesFit(const std::vector<NavSurface*>& surfaces,
+                            const std::vector<NavMesh::Box>& boxes) const {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    size_t lowest[3] = {0, 0, 0}, highest[3] = {0, 0, 0};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        Vec3 l, h;
+        NavMesh::boundsOf(boxes[i], l, h);
+        if (std::string why = NavMesh::checkSpan(l, h, settings); !why.empty()) {
+            Log::error(placeOf(*surfaces[i]) + ": " + why);
+            return false;
+        }
+        for (int k = 0; k < 3; k += 2) {
+            if (l[k] < lo[k]) lo[k] = l[k], lowest[k] = i;
+            if (h[k] > hi[k]) hi[k] = h[k], highest[k] = i;
+        }
+    }
+    std::string why = NavMesh::checkSpan(lo, hi, settings);
+    if (why.empty()) return true;
+    // Name the two surfaces farthest apart along the longer side.
+    int k = hi.x - lo.x >= hi.z - lo.z ? 0 : 2;
+    Log::error(placeOf(*surfaces[lowest[k]]) + " and " + placeOf(*surfaces[highest[k]]) +
+               " together: " + why);
+    return false;
 }
 
 void NavSystem::makeCrowd(int capacity) {
@@ -175,10 +209,12 @@ void NavSystem::addObstacle(NavObstacle& o) {
     if (hasMesh_) {
         o.carved_ = NavMesh::boxOf(o.transform(), o.center, o.size);
         o.handle_ = mesh_.addObstacle(o.carved_);
+        obstaclesDirty_ = true;
     }
 }
 
 void NavSystem::removeObstacle(NavObstacle& o) {
+    if (o.handle_) obstaclesDirty_ = true;
     mesh_.removeObstacle(o.handle_);
     o.handle_ = 0;
     std::erase(obstacles_, &o);
@@ -273,6 +309,7 @@ static dtCrowdAgentParams paramsOf(const NavAgent& a, int filter) {
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!a.obstacleAvoidance) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION);
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = static_cast<unsigned char>(filter);
     p.userData = const_cast<NavAgent*>(&a);
@@ -337,6 +374,13 @@ bool NavSystem::agentHasPath(const NavAgent& a) const {
 
 bool NavSystem::setDestination(NavAgent& a, Vec3 target) {
     if (a.slot_ < 0 || !crowd_) return false;
+    // A link or an obstacle switched on or off this frame counts for a path
+    // planned now (a door opened and a walk out through it asked for at once).
+    if (linksDirty_ || obstaclesDirty_) {
+        syncLinks();
+        mesh_.update();
+        obstaclesDirty_ = false;
+    }
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.slot_);
     const dtQueryFilter& filter = filterOf(a);
     dtNavMeshQuery* q = mesh_.query();
@@ -479,6 +523,7 @@ void NavSystem::onNavigation(float dt) {
     syncLinks();
     syncObstacles();
     mesh_.update();
+    obstaclesDirty_ = false;
     for (NavAgent* a : std::vector<NavAgent*>(agents_)) {
         if (a->slot_ < 0) {
             place(*a, a->transform().position());

@@ -26,6 +26,7 @@ namespace engine {
 class NavAgent;
 class NavLink;
 class NavObstacle;
+class NavSurface;
 class World;
 
 class NavSystem : public WorldSystem {
@@ -77,6 +78,10 @@ class NavSystem : public WorldSystem {
     void keepHandMoveOnMesh(NavAgent& a);
     void afterCrowdStep(NavAgent& a, float dt);
     void makeCrowd(int capacity);
+    // False (after one error naming the surface and its file line) when the ground
+    // is too big to build.
+    bool surfacesFit(const std::vector<NavSurface*>& surfaces,
+                     const std::vector<NavMesh::Box>& boxes) const;
     int filterFor(int areaMask);
     const dtQueryFilter& filterOf(const NavAgent& a) const;
     std::vector<NavMesh::Link> currentLinks() const;
@@ -93,6 +98,7 @@ class NavSystem : public WorldSystem {
     std::vector<NavObstacle*> obstacles_;
     std::vector<NavLink*> links_;
     bool linksDirty_ = false;
+    bool obstaclesDirty_ = false;  // an obstacle came or went since the mesh was updated
 };
 
 }  // namespace engine

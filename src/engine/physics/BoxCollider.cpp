@@ -15,5 +15,5 @@ ColliderShapeDesc BoxCollider::shapeDesc() const {
 }  // namespace engine
 
 TIPTOE_TYPE_NAMED(engine::BoxCollider, "BoxCollider") {
-    t.base<engine::Collider>().field("size", &engine::BoxCollider::size);
+    t.base<engine::Collider>().field("size", &engine::BoxCollider::size).range(0, 100000);
 }

@@ -18,7 +18,7 @@ ColliderShapeDesc CapsuleCollider::shapeDesc() const {
 
 TIPTOE_TYPE_NAMED(engine::CapsuleCollider, "CapsuleCollider") {
     t.base<engine::Collider>()
-        .field("radius", &engine::CapsuleCollider::radius)
-        .field("height", &engine::CapsuleCollider::height)
-        .field("direction", &engine::CapsuleCollider::direction);
+        .field("radius", &engine::CapsuleCollider::radius).range(0, 10000)
+        .field("height", &engine::CapsuleCollider::height).range(0, 10000)
+        .field("direction", &engine::CapsuleCollider::direction).range(0, 2);
 }

@@ -225,6 +225,13 @@ void PhysicsSystem::deliver(TriggerPairTable::Event event, TriggerPairTable::Vol
             if (!c->isBehaviour() || !c->isActiveAndEnabled()) continue;
             auto* b = static_cast<Behaviour*>(c);
             Collider& otherCollider = *slots_[other.slot].collider;
+            // Restored afterwards: a handler may run a step of its own (tests do).
+            struct Reporting {
+                Collider*& slot;
+                Collider* saved;
+                ~Reporting() { slot = saved; }
+            } reporting{reporting_, reporting_};
+            reporting_ = slots_[self.slot].collider;
             switch (event) {
                 case TriggerPairTable::Event::Enter:
                     b->OnTriggerEnter(otherCollider);

@@ -25,6 +25,8 @@
 // became live), and within a pair first to the earlier volume's side, then the later's.
 // Handlers may disable, deactivate or destroy anything: reports to or about volumes that
 // stopped being live in the meantime are skipped, and so are behaviours no longer live.
+// While a handler runs, reportingVolume() names the volume of its own side (one of its
+// entity's or body's volumes), so a body with several volumes can tell which one touched.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,6 +75,9 @@ class PhysicsSystem : public WorldSystem {
     size_t volumeCount() const { return liveVolumes_; }
     size_t overlappingPairCount() const { return pairs_.size(); }
     RayGrid& grid() { return grid_; }
+    // The receiving side's own volume of the trigger report being delivered; null
+    // outside trigger handlers.
+    Collider* reportingVolume() const { return reporting_; }
 
     // ---- registration (called by the components)
     void add(Collider& collider);
@@ -114,6 +119,7 @@ class PhysicsSystem : public WorldSystem {
 
     std::unique_ptr<BulletScene> bullet_;
     RayGrid grid_;
+    Collider* reporting_ = nullptr;
     TriggerPairTable pairs_;
     std::vector<Slot> slots_;
     std::vector<Collider*> colliderAt_;  // slots_[i].collider, compact for the queries

@@ -80,9 +80,9 @@ void Rigidbody::integrate(float dt) {
 
 TIPTOE_TYPE_NAMED(engine::Rigidbody, "Rigidbody") {
     t.base<engine::Component>()
-        .field("mass", &engine::Rigidbody::mass)
-        .field("drag", &engine::Rigidbody::drag)
+        .field("mass", &engine::Rigidbody::mass).range(0, 1000000)
+        .field("drag", &engine::Rigidbody::drag).range(0, 10000)
         .field("isKinematic", &engine::Rigidbody::isKinematic)
-        .field("constraints", &engine::Rigidbody::constraints)
+        .field("constraints", &engine::Rigidbody::constraints).range(0, 126)
         .field("velocity", &engine::Rigidbody::velocity);
 }

@@ -15,5 +15,5 @@ ColliderShapeDesc SphereCollider::shapeDesc() const {
 }  // namespace engine
 
 TIPTOE_TYPE_NAMED(engine::SphereCollider, "SphereCollider") {
-    t.base<engine::Collider>().field("radius", &engine::SphereCollider::radius);
+    t.base<engine::Collider>().field("radius", &engine::SphereCollider::radius).range(0, 10000);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/reflection/FieldLimits.h"
 
 namespace engine {
 
@@ -37,7 +38,19 @@ class TypeRecord {
         std::function<std::string(Component&, const nlohmann::json&, World&)> set;
         // A data file must give it whenever it lists the component.
         bool required = false;
+        // The numbers it may hold (each number of a vector or list), checked after the
+        // value is read; `rangeable` when its kind has numbers to check.
+        std::optional<ValueRange> range;
+        bool rangeable = false;
     };
+
+    // The numbers a data file gives a component, by field name; nothing for a field
+    // the file leaves at the class's own value.
+    using NumberOf = std::function<std::optional<float>(const std::string& field)>;
+    // A rule over several fields of one component that no single value can break on
+    // its own; returns what is wrong, or empty. Data loading reports it with the
+    // component's file and line and fails.
+    using Check = std::function<std::string(const NumberOf&)>;
 
     TypeRecord(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
 
@@ -56,12 +69,21 @@ class TypeRecord {
     // Registration (TypeBuilder)
     void setFactory(std::function<std::unique_ptr<Component>()> f) { factory_ = std::move(f); }
     void setBase(std::type_index t) { baseType_ = t; }
-    void addField(Field f) { fields_.push_back(std::move(f)); }
+    // Returns the field's index among this record's own fields.
+    size_t addField(Field f) {
+        fields_.push_back(std::move(f));
+        return fields_.size() - 1;
+    }
+    const Field& ownField(size_t index) const { return fields_[index]; }
+    size_t fieldCount() const { return fields_.size(); }
+    Field& lastField() { return fields_.back(); }
     void requireField(const std::string& name) {
         for (auto& f : fields_)
             if (f.name == name) f.required = true;
     }
     void addOperation(const std::string& name, Operation op) { operations_[name] = std::move(op); }
+    void setCheck(Check check) { check_ = std::move(check); }
+    const Check& check() const { return check_; }
 
   private:
     std::string name_;
@@ -70,6 +92,7 @@ class TypeRecord {
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<Field> fields_;
     std::map<std::string, Operation> operations_;
+    Check check_;
 };
 
 }  // namespace engine

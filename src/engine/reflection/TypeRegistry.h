@@ -6,6 +6,7 @@
 //   &Gold::Collect); }
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -46,12 +47,12 @@ class TypeBuilder {
 
     template <typename F>
     TypeBuilder& field(const std::string& name, F T::*member) {
-        TypeRecord::Field f;
-        f.name = name;
-        f.kind = FieldTraits<F>::kind();
-        f.parse = [member](const YAML::Node& node,
-                           ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
-            auto apply = FieldTraits<F>::parse(node, ctx);
+        TypeRecord::Field f = describe<F>(name);
+        const size_t index = record_.fieldCount();
+        f.parse = [member, this_ = &record_, index](
+                      const YAML::Node& node,
+                      ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+            auto apply = parseChecked<F>(node, ctx, this_->ownField(index));
             if (!apply) return std::nullopt;
             return TypeRecord::Apply(
                 [member, a = std::move(*apply)](Component& c, const BuildScope& scope) {
@@ -61,8 +62,18 @@ class TypeBuilder {
         f.get = [member](const Component& c) {
             return FieldTraits<F>::toJson(static_cast<const T&>(c).*member);
         };
-        f.set = [member](Component& c, const nlohmann::json& j, World& w) {
-            return FieldTraits<F>::fromJson(j, static_cast<T&>(c).*member, w);
+        f.set = [member, this_ = &record_, index](Component& c, const nlohmann::json& j, World& w) {
+            F& field = static_cast<T&>(c).*member;
+            if constexpr (!FieldLimits<F>::checked) {
+                (void)this_, (void)index;
+                return FieldTraits<F>::fromJson(j, field, w);
+            } else {
+                F value = field;
+                std::string err = FieldTraits<F>::fromJson(j, value, w);
+                if (err.empty()) err = FieldLimits<F>::check(value, this_->ownField(index).range);
+                if (err.empty()) field = value;
+                return err;
+            }
         };
         record_.addField(std::move(f));
         return *this;
@@ -71,12 +82,12 @@ class TypeBuilder {
     // A field reached through accessors (for values that must do work when set).
     template <typename F>
     TypeBuilder& property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
-        TypeRecord::Field f;
-        f.name = name;
-        f.kind = FieldTraits<F>::kind();
-        f.parse = [setter](const YAML::Node& node,
-                           ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
-            auto apply = FieldTraits<F>::parse(node, ctx);
+        TypeRecord::Field f = describe<F>(name);
+        const size_t index = record_.fieldCount();
+        f.parse = [setter, this_ = &record_, index](
+                      const YAML::Node& node,
+                      ParseContext& ctx) -> std::optional<TypeRecord::Apply> {
+            auto apply = parseChecked<F>(node, ctx, this_->ownField(index));
             if (!apply) return std::nullopt;
             return TypeRecord::Apply(
                 [setter, a = std::move(*apply)](Component& c, const BuildScope& scope) {
@@ -88,9 +99,14 @@ class TypeBuilder {
         f.get = [getter](const Component& c) {
             return FieldTraits<F>::toJson((static_cast<const T&>(c).*getter)());
         };
-        f.set = [setter](Component& c, const nlohmann::json& j, World& w) {
+        f.set = [setter, this_ = &record_, index](Component& c, const nlohmann::json& j, World& w) {
             F value{};
             std::string err = FieldTraits<F>::fromJson(j, value, w);
+            if constexpr (FieldLimits<F>::checked) {
+                if (err.empty()) err = FieldLimits<F>::check(value, this_->ownField(index).range);
+            } else {
+                (void)this_, (void)index;
+            }
             if (err.empty()) (static_cast<T&>(c).*setter)(value);
             return err;
         };
@@ -120,18 +136,59 @@ class TypeBuilder {
         return *this;
     }
 
+    // The numbers the field just declared may hold (each of a vector's or list's),
+    // from `min` to `max` inclusive. Data files and the driver are refused others.
+    TypeBuilder& range(double min, double max) {
+        TypeRecord::Field& f = record_.lastField();
+        if (!f.rangeable || !(min <= max))
+            throw std::logic_error(record_.name() + "." + f.name + ": no range for a " + f.kind);
+        f.range = ValueRange{min, max};
+        return *this;
+    }
+
     // Data files that list the component must give this field.
     TypeBuilder& required(const std::string& name) {
         record_.requireField(name);
         return *this;
     }
 
+    // A rule the data's values must keep together (see TypeRecord::Check).
+    TypeBuilder& check(TypeRecord::Check rule) {
+        record_.setCheck(std::move(rule));
+        return *this;
+    }
     TypeBuilder& op(const std::string& name, void (T::*fn)()) {
         record_.addOperation(name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
         return *this;
     }
 
   private:
+    template <typename F>
+    static TypeRecord::Field describe(const std::string& name) {
+        TypeRecord::Field f;
+        f.name = name;
+        f.kind = FieldTraits<F>::kind();
+        f.rangeable = FieldLimits<F>::checked;
+        return f;
+    }
+    // Reads a value, then checks it against the field's limits (a number needs no
+    // build scope, so the value is applied to a scratch copy for the check).
+    template <typename F>
+    static std::optional<ApplyFn<F>> parseChecked(const YAML::Node& node, ParseContext& ctx,
+                                                  const TypeRecord::Field& field) {
+        auto apply = FieldTraits<F>::parse(node, ctx);
+        if constexpr (FieldLimits<F>::checked) {
+            if (!apply) return apply;
+            F value{};
+            (*apply)(value, BuildScope::none());
+            if (auto err = FieldLimits<F>::check(value, field.range); !err.empty()) {
+                ctx.error(node, err);
+                return std::nullopt;
+            }
+        }
+        return apply;
+    }
+
     TypeRecord& record_;
 };
 

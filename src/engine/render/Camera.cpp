@@ -67,9 +67,9 @@ void Camera::OnDisable() {
 
 TIPTOE_TYPE_NAMED(engine::Camera, "Camera") {
     t.base<engine::Component>()
-        .field("fieldOfView", &engine::Camera::fieldOfView)
-        .field("nearClip", &engine::Camera::nearClip)
-        .field("farClip", &engine::Camera::farClip)
+        .field("fieldOfView", &engine::Camera::fieldOfView).range(1, 179)
+        .field("nearClip", &engine::Camera::nearClip).range(0.0001, 100000)
+        .field("farClip", &engine::Camera::farClip).range(0.001, 1000000)
         .field("cullingMask", &engine::Camera::cullingMask)
         .field("clearMode", &engine::Camera::clearMode)
         .field("clearColour", &engine::Camera::clearColour)

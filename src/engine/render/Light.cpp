@@ -23,7 +23,7 @@ void Light::OnDisable() {
 TIPTOE_TYPE_NAMED(engine::Light, "Light") {
     t.base<engine::Component>()
         .field("colour", &engine::Light::colour)
-        .field("intensity", &engine::Light::intensity)
+        .field("intensity", &engine::Light::intensity).range(0, 100)
         .field("shadows", &engine::Light::shadows)
-        .field("shadowStrength", &engine::Light::shadowStrength);
+        .field("shadowStrength", &engine::Light::shadowStrength).range(0, 1);
 }

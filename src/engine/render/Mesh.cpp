@@ -19,6 +19,7 @@ Mesh::Mesh(const Mesh& other)
       normals(other.normals),
       uvs(other.uvs),
       indices(other.indices),
+      name(other.name),
       id_(nextId()),
       boundsMin_(other.boundsMin_),
       boundsMax_(other.boundsMax_) {}
@@ -29,6 +30,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
         normals = other.normals;
         uvs = other.uvs;
         indices = other.indices;
+        name = other.name;
         markDirty();
     }
     return *this;

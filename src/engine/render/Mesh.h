@@ -25,6 +25,7 @@ class Mesh {
     std::vector<Vec3> normals;           // one per position; missing ones are drawn facing up
     std::vector<Vec2> uvs;               // one per position, or empty
     std::vector<std::uint32_t> indices;  // three per triangle
+    std::string name;                    // for logs and the driver; not drawn
 
     // Call after changing the arrays: recomputes the bounds and bumps the version.
     void markDirty();

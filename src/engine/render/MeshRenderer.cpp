@@ -69,9 +69,9 @@ void MeshRenderer::OnDisable() {
 TIPTOE_TYPE_NAMED(engine::MeshRenderer, "MeshRenderer") {
     t.base<engine::Component>()
         .field("shape", &engine::MeshRenderer::shape)
-        .field("size", &engine::MeshRenderer::size)
-        .field("radius", &engine::MeshRenderer::radius)
-        .field("height", &engine::MeshRenderer::height)
+        .field("size", &engine::MeshRenderer::size).range(0, 10000)
+        .field("radius", &engine::MeshRenderer::radius).range(0, 10000)
+        .field("height", &engine::MeshRenderer::height).range(0, 10000)
         .property("material", &engine::MeshRenderer::sharedMaterial,
                   &engine::MeshRenderer::setSharedMaterial)
         .property("colour", &engine::MeshRenderer::colour, &engine::MeshRenderer::setColour)

@@ -179,11 +179,11 @@ void ParticleBurst::OnDisable() {
 
 TIPTOE_TYPE_NAMED(engine::ParticleBurst, "ParticleBurst") {
     t.base<engine::Component>()
-        .field("count", &engine::ParticleBurst::count)
-        .field("lifetime", &engine::ParticleBurst::lifetime)
-        .field("speed", &engine::ParticleBurst::speed)
-        .field("gravity", &engine::ParticleBurst::gravity)
-        .field("size", &engine::ParticleBurst::size)
+        .field("count", &engine::ParticleBurst::count).range(0, 10000)
+        .field("lifetime", &engine::ParticleBurst::lifetime).range(0, 60)
+        .field("speed", &engine::ParticleBurst::speed).range(0, 1000)
+        .field("gravity", &engine::ParticleBurst::gravity).range(-1000, 1000)
+        .field("size", &engine::ParticleBurst::size).range(0, 100)
         .field("colours", &engine::ParticleBurst::colours)
         .field("shape", &engine::ParticleBurst::shape)
         .field("loop", &engine::ParticleBurst::loop)

@@ -1,5 +1,10 @@
 #include "engine/services/DataDirectory.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -41,6 +46,16 @@ fs::path DataDirectory::locate(const std::string& explicitDir, std::string& erro
         "no data directory: neither XDG_DATA_HOME nor HOME is set to an absolute path; "
         "give one with --data DIR";
     return {};
+}
+
+DataDirectory::Lock::Lock(const fs::path& dir) {
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    busy_ = fd_ >= 0 && !held_ && errno == EWOULDBLOCK;
+}
+
+DataDirectory::Lock::~Lock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
 }
 
 DataDirectory::DataDirectory(const std::string& explicitDir) {

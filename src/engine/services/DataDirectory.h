@@ -30,6 +30,24 @@ class DataDirectory {
     // when neither an explicit directory nor a usable environment is given.
     static std::filesystem::path locate(const std::string& explicitDir, std::string& error);
 
+    // An advisory lock (flock) on the directory, held while it lives: a second run on
+    // the same folder finds it taken. The lock goes with the process, also on a crash.
+    class Lock {
+      public:
+        explicit Lock(const std::filesystem::path& dir);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        bool held() const { return held_; }
+        // Another process holds it.
+        bool busy() const { return busy_; }
+
+      private:
+        int fd_ = -1;
+        bool held_ = false;
+        bool busy_ = false;
+    };
+
   private:
     std::filesystem::path path_;
     std::string error_;

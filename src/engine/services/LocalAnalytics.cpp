@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "engine/services/Log.h"
+#include "engine/services/RegularFile.h"
 
 namespace engine {
 
@@ -56,17 +57,18 @@ void LocalAnalytics::record(const nlohmann::json& event) {
     std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line += '\n';
 
-    auto reportFailure = [&](const char* step) {
-        int err = errno;
+    auto reportFailure = [&](const char* step, std::string why = {}) {
+        if (why.empty()) why = std::strerror(errno);
         writeFailure_.error([&] {
-            return "analytics: cannot " + std::string(step) + " " + file_.string() + " (" +
-                   std::strerror(err) + "); events are not recorded";
+            return "analytics: cannot " + std::string(step) + " " + file_.string() + " (" + why +
+                   "); events are not recorded";
         });
     };
 
-    int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    std::string why;
+    int fd = RegularFile::open(file_, O_RDWR | O_APPEND | O_CREAT, why);
     if (fd < 0) {
-        reportFailure("open");
+        reportFailure("open", why);
         return;
     }
     if (!checkedTail_) {
@@ -82,17 +84,7 @@ void LocalAnalytics::record(const nlohmann::json& event) {
     }
     // O_APPEND puts every write at the current end, so two runs appending at once
     // never overwrite each other's lines.
-    size_t done = 0;
-    bool ok = true;
-    while (done < line.size()) {
-        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    bool ok = RegularFile::writeAll(fd, line);
     if (!ok) reportFailure("write to");
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -1,13 +1,16 @@
 #include "engine/services/LocalSocialNetwork.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/Log.h"
+#include "engine/services/RegularFile.h"
 #include "engine/core/Time.h"
 #include "engine/services/Trace.h"
 
@@ -55,16 +58,19 @@ void LocalSocialNetwork::activateApp() {
 }
 
 void LocalSocialNetwork::append(const std::string& line) {
-    std::ofstream out(file_, std::ios::binary | std::ios::app);
-    if (out) out << line << '\n';
-    if (out) out.flush();
-    if (out) {
-        writeFailure_.reset();
-        return;
+    std::string why;
+    int fd = RegularFile::open(file_, O_WRONLY | O_APPEND | O_CREAT, why);
+    if (fd >= 0) {
+        bool ok = RegularFile::writeAll(fd, line + '\n');
+        if (!ok) why = std::strerror(errno);
+        if (::close(fd) != 0 && ok) ok = false, why = std::strerror(errno);
+        if (ok) {
+            writeFailure_.reset();
+            return;
+        }
     }
-    int err = errno;
     writeFailure_.error([&] {
-        return "social: cannot write to " + file_.string() + " (" + std::strerror(err) +
+        return "social: cannot write to " + file_.string() + " (" + why +
                "); activations are not recorded";
     });
 }

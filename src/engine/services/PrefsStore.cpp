@@ -1,6 +1,7 @@
 #include "engine/services/PrefsStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/services/Log.h"
+#include "engine/services/RegularFile.h"
 
 namespace engine {
 
@@ -167,19 +169,6 @@ bool checkLineBytes(std::string_view line, std::string& reason) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void syncDirectory(const fs::path& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -289,15 +278,24 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) {
 
 void PrefsStore::removeLeftoverTemporaries() {
     // A crash between writing and renaming leaves a temporary file; the store itself is
-    // intact, so the leftover is only clutter.
+    // intact, so the leftover is only clutter. A temporary of a run that is still going
+    // (another instance on the same folder, mid-save) is left alone.
     std::error_code ec;
     fs::path dir = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
     std::string prefix = file_.filename().string() + ".tmp.";
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().starts_with(prefix)) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
+        std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        long pid = 0;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        auto [end_, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        const bool named = err == std::errc() && end_ != rest.data() && *end_ == '.' && pid > 0;
+        // This process saves on one thread: none of its own saves is under way here.
+        const bool otherRun = named && pid != ::getpid() &&
+                              (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (otherRun) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
     }
 }
 
@@ -306,17 +304,11 @@ void PrefsStore::load() {
     dirty_ = false;
     removeLeftoverTemporaries();
 
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    int fd = RegularFile::open(file_, O_RDONLY, why);
     if (fd < 0) {
-        int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return;  // no store yet
-        setAside("cannot be read (" + errnoText(err) + ")");
-        return;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        setAside("is not a regular file");
+        if (errno == ENOENT || errno == ENOTDIR) return;  // no store yet
+        setAside(why == RegularFile::kNotRegular ? why : "cannot be read (" + why + ")");
         return;
     }
     std::string text;
@@ -373,7 +365,8 @@ bool PrefsStore::save() {
         return false;
     };
 
-    std::string tmpName = file_.string() + ".tmp.XXXXXX";
+    // The process id in the name tells other runs on the same folder whose it is.
+    std::string tmpName = file_.string() + ".tmp." + std::to_string(::getpid()) + ".XXXXXX";
     int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
     if (fd < 0)
         return fail("cannot create a file in " + dir.string() + " (" + errnoText(errno) + ")");
@@ -382,7 +375,7 @@ bool PrefsStore::save() {
         ::unlink(tmpName.c_str());
         return fail(step + " failed (" + errnoText(err) + ")");
     };
-    if (!writeAll(fd, text)) {
+    if (!RegularFile::writeAll(fd, text)) {
         int err = errno;
         ::close(fd);
         errno = err;

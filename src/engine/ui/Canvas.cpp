@@ -48,6 +48,6 @@ TIPTOE_TYPE_NAMED(engine::ui::Canvas, "Canvas") {
     t.base<engine::Component>()
         .field("renderMode", &engine::ui::Canvas::renderMode)
         .field("worldCamera", &engine::ui::Canvas::worldCamera)
-        .field("sortOrder", &engine::ui::Canvas::sortOrder)
-        .field("planeDistance", &engine::ui::Canvas::planeDistance);
+        .field("sortOrder", &engine::ui::Canvas::sortOrder).range(-32768, 32767)
+        .field("planeDistance", &engine::ui::Canvas::planeDistance).range(0, 100000);
 }

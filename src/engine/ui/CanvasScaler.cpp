@@ -34,6 +34,7 @@ TIPTOE_TYPE_NAMED(engine::ui::CanvasScaler, "CanvasScaler") {
     t.base<engine::Component>()
         .field("uiScaleMode", &engine::ui::CanvasScaler::uiScaleMode)
         .field("referenceResolution", &engine::ui::CanvasScaler::referenceResolution)
-        .field("matchWidthOrHeight", &engine::ui::CanvasScaler::matchWidthOrHeight)
-        .field("scaleFactor", &engine::ui::CanvasScaler::constantScaleFactor);
+        .range(1, 16384)
+        .field("matchWidthOrHeight", &engine::ui::CanvasScaler::matchWidthOrHeight).range(0, 1)
+        .field("scaleFactor", &engine::ui::CanvasScaler::constantScaleFactor).range(0.01, 100);
 }

@@ -50,7 +50,7 @@ TIPTOE_TYPE_NAMED(engine::ui::Image, "Image") {
     t.base<engine::ui::Graphic>()
         .field("picture", &Image::picture)
         .field("fillType", &Image::fillType)
-        .field("fillAmount", &Image::fillAmount)
-        .field("cornerRadius", &Image::cornerRadius)
+        .field("fillAmount", &Image::fillAmount).range(0, 1)
+        .field("cornerRadius", &Image::cornerRadius).range(0, 10000)
         .op("SetNativeSize", &Image::setNativeSize);
 }

@@ -110,6 +110,6 @@ TIPTOE_TYPE_NAMED(engine::ui::InputField, "InputField") {
     t.base<engine::ui::Selectable>()
         .field("textComponent", &InputField::textComponent)
         .field("placeholder", &InputField::placeholder)
-        .field("characterLimit", &InputField::characterLimit)
+        .field("characterLimit", &InputField::characterLimit).range(0, 100000)
         .property("text", &InputField::textValue, &InputField::setText);
 }

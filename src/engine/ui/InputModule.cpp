@@ -35,5 +35,6 @@ TIPTOE_TYPE_NAMED(engine::ui::InputModule, "InputModule") {
     using engine::ui::InputModule;
     t.base<engine::Component>()
         .property("dragThreshold", &InputModule::dragThreshold, &InputModule::setDragThreshold)
+        .range(0, 10000)
         .property("keyboardFinger", &InputModule::keyboardFinger, &InputModule::setKeyboardFinger);
 }

@@ -234,11 +234,11 @@ TIPTOE_TYPE_NAMED(engine::ui::Text, "Text") {
     using engine::ui::Text;
     t.base<engine::ui::Graphic>()
         .field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
+        .field("fontSize", &Text::fontSize).range(1, 1000)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
-        .field("lineSpacing", &Text::lineSpacing)
+        .field("lineSpacing", &Text::lineSpacing).range(0, 100)
         .field("effect", &Text::effect)
         .field("effectColour", &Text::effectColour)
-        .field("effectDistance", &Text::effectDistance);
+        .field("effectDistance", &Text::effectDistance).range(-100, 100);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,3 +85,26 @@ TEST_F(AnimationClipTest, EventsAreCrossedAcrossLoopWrapsInTimeOrder) {
 }
 
 }  // namespace
+
+// Found by fuzzing: a looping clip far shorter than a frame wrapped past what a
+// loop count can hold (undefined behaviour, then no end).
+TEST(AnimationClipLimits, ATinyLoopIsRefusedAndEventsOfShortLoopsStayBounded) {
+    const std::string corpus = TIPTOE_FIXTURES_DIR "/../fuzz/corpus/anim/";
+    std::string error;
+    EXPECT_FALSE(AnimationClip::load(corpus + "hang-tiny-looping-clip.yaml", "Fuzz/Tiny", error));
+    EXPECT_NE(error.find("resources/Fuzz/Tiny.yaml:2: a looping clip lasts at least 0.001 s"),
+              std::string::npos)
+        << error;
+
+    // The length taken from the keys is not checked: events stay bounded all the same.
+    auto dir = std::filesystem::temp_directory_path();
+    auto file = dir / ("tiny-keys-" + std::to_string(::getpid()) + ".yaml");
+    std::ofstream(file) << "loop: true\nevents: [{time: 0, operation: Step}]\ntracks:\n"
+                           "  - {path: ., property: localPosition, keys: [{time: 1e-30, value: [0, 0, 0]}]}\n";
+    auto clip = AnimationClip::load(file, "Fuzz/TinyKeys", error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(clip) << error;
+    std::vector<const AnimationClip::Event*> events;
+    clip->eventsBetween(0, 10, events);
+    EXPECT_LE(events.size(), 1001u);
+}

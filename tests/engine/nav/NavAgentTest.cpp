@@ -169,6 +169,23 @@ TEST_F(NavLevel, AgentsWalkingHeadOnGoRoundEachOther) {
     EXPECT_NEAR(b->transform().position().z, -5, 0.3f);
 }
 
+TEST_F(NavLevel, AnAgentWithoutAvoidanceClosesInOnAnotherStandingAtItsGoal) {
+    ground({0, 0, 0}, {20, 0, 20});
+    NavAgent* chaser = agent("Chaser", {0, 0, -4});
+    NavAgent* standing = agent("Standing", {0, 0, 0});
+    chaser->speed = 1.2f;
+    chaser->stoppingDistance = 1;
+    chaser->obstacleAvoidance = false;
+    build();
+    ASSERT_TRUE(chaser->setDestination(standing->transform().position()));
+    // 3 m at 1.2 m/s: at full speed all the way, not held off by the one it chases.
+    ASSERT_TRUE(stepUntil([&] { return !chaser->hasPath(); }, 200));
+    const float gap =
+        Vec3::distance(chaser->transform().position(), standing->transform().position());
+    EXPECT_LE(gap, 1.0f);
+    EXPECT_GE(gap, chaser->radius + standing->radius);
+}
+
 TEST_F(NavLevel, WarpPlacesTheAgentOnTheNearestGroundAndDropsItsPath) {
     ground({0, 0, 0}, {20, 0, 20});
     wall({0, 1, 5}, {4, 2, 4});

@@ -129,6 +129,34 @@ TEST_F(TriggerReports, ChildVolumeReportsReachTheBodyEntityToo) {
                                 "Zone.Stay(Deeper)", "Deeper.Stay(Zone)", "Player.Stay(Zone)"}));
 }
 
+namespace {
+// Notes which of its own volumes each report came through.
+class OwnVolumeRecorder : public Behaviour {
+  public:
+    void OnTriggerEnter(Collider& other) override {
+        Collider* own = world().system<PhysicsSystem>()->reportingVolume();
+        seen.push_back((own ? own->name() : std::string("none")) + "+" + other.name());
+    }
+    std::vector<std::string> seen;
+};
+}  // namespace
+
+TEST_F(TriggerReports, HandlersLearnWhichOfTheirOwnVolumesTouched) {
+    for (const char* name : {"Left", "Right"}) {
+        Entity* zone = makeEntity(world, name, {name[0] == 'L' ? -3.0f : 3.0f, 0, 0});
+        addBox(zone, {1, 1, 1}, true);
+    }
+    Entity* body = makeEntity(world, "Body", {-3, 0, 0});
+    addBody(body);
+    addSphere(body, 0.3f);
+    Entity* arm = makeEntity(world, "Arm", {6, 0, 0}, &body->transform());
+    addSphere(arm, 0.3f);
+    auto* recorder = body->addComponent<OwnVolumeRecorder>();
+    step();
+    EXPECT_EQ(recorder->seen, (V{"Body+Left", "Arm+Right"}));
+    EXPECT_EQ(world.system<PhysicsSystem>()->reportingVolume(), nullptr);
+}
+
 TEST_F(TriggerReports, LeavingWithoutExitAndComingBackWithAFreshEnter) {
     // Each way of taking the mover's volume out, then bringing it back while it still overlaps.
     struct Way {

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/driver/AutomationDriver.h"
 #include "engine/driver/DriverCommands.h"
+#include "engine/render/Billboard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
@@ -215,6 +216,24 @@ TEST_F(RenderScene, MainCameraIsTheTaggedOrNamedOneElseTheLowestDepth) {
     EXPECT_EQ(r.mainCamera(), overlay);
     Camera* named = addCamera("Main Camera", 10);
     EXPECT_EQ(r.mainCamera(), named);
+}
+
+TEST_F(RenderScene, ABillboardTakesTheMainCamerasTurnAfterTheUpdates) {
+    Entity* icon = world.createEntity("Icon");
+    icon->transform().setLocalEulerAngles({0, 40, 0});
+    icon->addComponent<Billboard>();
+    world.step(1.0f / 60);
+    EXPECT_LT(Quat::angle(icon->transform().rotation(), Quat::euler({0, 40, 0})), 1e-3f)
+        << "without a camera it keeps its turn";
+    Entity* camera = world.createEntity("Main Camera");
+    camera->addComponent<Camera>();
+    camera->transform().setEulerAngles({55, 20, 0});
+    // Under a turned parent too: the world rotation is what matches.
+    Entity* head = world.createEntity("Head");
+    head->transform().setEulerAngles({0, -90, 10});
+    icon->transform().setParent(&head->transform());
+    world.step(1.0f / 60);
+    EXPECT_LT(Quat::angle(icon->transform().rotation(), camera->transform().rotation()), 1e-3f);
 }
 
 TEST_F(RenderScene, ProjectionMatchesTheScreenAndRoundTrips) {

@@ -8,7 +8,8 @@ using namespace engine;
 
 TEST(Icons, EveryIconLoadsByPathWithAShapeOnAClearGround) {
     Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
-    for (const char* name : {"heart", "coin", "key", "hand", "arrow", "ring", "knob"}) {
+    for (const char* name : {"heart", "coin", "key", "hand", "arrow", "ring", "knob", "question",
+                             "exclaim", "captive"}) {
         SCOPED_TRACE(name);
         std::string error;
         auto pic = Resources::load<Bitmap>(std::string("UI/Icons/") + name, &error);
