@@ -3,13 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "engine/render/GlContext.h"
 #include "engine/services/Log.h"
+#include "engine/services/RegularFile.h"
 #include "engine/services/ReplaceFile.h"
 
 namespace engine {
@@ -92,9 +92,16 @@ std::filesystem::path ProgramCache::fileFor(const std::string& sources) {
 
 unsigned ProgramCache::load(const std::string& sources) {
     if (!wantBinary()) return 0;
-    std::ifstream in(fileFor(sources), std::ios::binary);
-    if (!in) return 0;  // never kept
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::filesystem::path file = fileFor(sources);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return 0;  // never kept
+    // Only a regular file of a sensible size is read: a pipe would block the start.
+    std::string bytes, why;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > 3 * kMaxPart || !RegularFile::readAll(file, bytes, why)) {
+        ++passedOver_;
+        return 0;
+    }
     const std::string& id = identity();
     Header h{};
     bool ok = bytes.size() >= sizeof h;
@@ -126,7 +133,7 @@ unsigned ProgramCache::load(const std::string& sources) {
 }
 
 void ProgramCache::store(const std::string& sources, unsigned program) {
-    if (!wantBinary()) return;
+    if (!writable_ || !wantBinary()) return;
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
     if (length <= 0) {
@@ -156,7 +163,8 @@ void ProgramCache::store(const std::string& sources, unsigned program) {
     std::string why;
     if (!replaceFile(fileFor(sources), bytes, why)) {
         writeFailed_.warn("shader programs are not kept in " + folder_.string() + ": " + why +
-                      "; they are compiled at every start");
+                          "; they are compiled at every start");
+        writable_ = false;  // the rest of this run need not fetch binaries it cannot keep
         return;
     }
     ++stored_;

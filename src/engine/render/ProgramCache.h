@@ -51,6 +51,7 @@ class ProgramCache {
     void* identityContext_ = nullptr;
     int formats_ = -1;  // binary formats of the current context; -1 not asked yet
     int loaded_ = 0, stored_ = 0, passedOver_ = 0;
+    bool writable_ = true;  // false once a file could not be written
     LogOnce writeFailed_;
 };
 

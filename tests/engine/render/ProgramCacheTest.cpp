@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <epoxy/gl.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -157,6 +160,13 @@ TEST_F(ProgramCacheTest, BadKeptFilesArePassedOverAndReplaced) {
         {"empty", [] { return std::string(); }},
         {"not a kept program", [] { return std::string("hello, this is not a program"); }},
         {"made for other sources", [&] { return otherSources; }},
+        {"a binary format the driver does not know",
+         [&] {
+             std::string b = good;
+             const std::uint32_t unknown = 0x7eadbeefu;  // the format is not checksummed
+             std::memcpy(b.data() + 8, &unknown, sizeof unknown);
+             return b;
+         }},
     };
     for (const auto& c : cases) {
         writeAll(file, c.bytes());
@@ -181,5 +191,28 @@ TEST_F(ProgramCacheTest, AFolderThatCannotBeWrittenMeansCompilingEachTime) {
         build(cache);
         EXPECT_EQ(cache.stored(), 0);
         EXPECT_EQ(cache.loaded(), 0);
+    }
+}
+
+TEST_F(ProgramCacheTest, AFolderOrPipeInAKeptFilesPlaceIsPassedOverWithoutWaiting) {
+    TIPTOE_NEEDS_DISPLAY();
+    if (!open()) GTEST_SKIP() << "this driver offers no program binaries";
+    const std::filesystem::path file = keptFile();
+    std::filesystem::create_directories(file.parent_path());
+    const struct {
+        const char* what;
+        std::function<void()> put;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(file); }},
+        {"a pipe with no writer", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file);
+        c.put();
+        ProgramCache cache(dir.path() / "programs");
+        build(cache);  // compiled as usual; reading a pipe would never return
+        EXPECT_EQ(cache.loaded(), 0) << c.what;
+        EXPECT_EQ(cache.passedOver(), 1) << c.what;
+        EXPECT_EQ(cache.stored(), 0) << c.what << " is left in place";
     }
 }
