@@ -49,10 +49,8 @@ void DrawItem::placeBounds(const Mat4& m, Vec3 lo, Vec3 hi) {
     centre = m.transformAffine((lo + hi) * 0.5f);
     float maxScale = std::max({c0.magnitude(), c1.magnitude(), c2.magnitude()});
     radius = half.magnitude() * maxScale;
-    const float up = std::fabs(m.at(1, 0)) * half.x + std::fabs(m.at(1, 1)) * half.y +
-                     std::fabs(m.at(1, 2)) * half.z;
-    bottom = centre.y - up;
-    top = centre.y + up;
+    bottom = centre.y - (std::fabs(m.at(1, 0)) * half.x + std::fabs(m.at(1, 1)) * half.y +
+                         std::fabs(m.at(1, 2)) * half.z);
 }
 
 void DrawItem::fillInstance(const Mat4& m, const MeshRenderer& mr) {

@@ -30,7 +30,7 @@ struct DrawItem {
     int layer = 0;
     Vec3 centre;
     float radius = 0;
-    float bottom = 0, top = 0;  // lowest and highest world height of its bounds
+    float bottom = 0;  // lowest world height of its bounds
     bool blended = false, doubleSided = false, mirrored = false, castShadows = false;
     Vec2 tiling{1, 1};
     float depth = 0;  // along the current camera's forward axis

@@ -78,10 +78,6 @@ std::vector<size_t> ShadowPass::casters(const std::vector<DrawItem>& items, cons
     const float maxSweep = settings.shadowDistance * 0.5f;
     const float margin = fit_.texelWorld * (3.0f + 3.0f * std::max(0.0f, settings.shadowSoftness));
     const float lowest = lowestReceiver(items, margin);
-    // What a light from above shades lies below the caster: a caster no higher than
-    // every receiver (the ground) shades nothing and is left out of the map.
-    const float ground = dir.y < -1e-3f ? lowestReceiver(items, 0.0f)
-                                        : -std::numeric_limits<float>::infinity();
     auto shadowInView = [&](const DrawItem& it) {
         float reach = maxSweep;
         if (dir.y < -1e-3f)
@@ -91,8 +87,7 @@ std::vector<size_t> ShadowPass::casters(const std::vector<DrawItem>& items, cons
     std::vector<size_t> order;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& it = items[i];
-        if (it.castShadows && it.top > ground && box.seesSphere(it.centre, it.radius) &&
-            shadowInView(it))
+        if (it.castShadows && box.seesSphere(it.centre, it.radius) && shadowInView(it))
             order.push_back(i);
     }
     return order;

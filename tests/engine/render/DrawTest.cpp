@@ -251,33 +251,10 @@ TEST_F(Draw, OffScreenCastersCountOnlyWhenTheirShadowCanReachAReceiverInView) {
     // Its shadow ends about a metre away on the floor, far from the view.
     shape("Pebble", MeshShape::Box, {10, 0.5f, 0}, {1, 1, 1});
     drawFrame();
-    EXPECT_EQ(renderer->stats().shadowCasters, 1);  // the pillar; the floor shades nothing
-    // A receiver far below lets the pebble's shadow travel into the view, and the
-    // floor can now shade something.
+    EXPECT_EQ(renderer->stats().shadowCasters, 2);  // floor and pillar
+    // A receiver far below lets the pebble's shadow travel into the view.
     MeshRenderer* pit = shape("Pit", MeshShape::Plane, {0, -12, 0}, {0.5f, 0.5f, 0.5f});
     pit->castShadows = false;
-    drawFrame();
-    EXPECT_EQ(renderer->stats().shadowCasters, 3);
-}
-
-TEST_F(Draw, TheGroundIsLeftOutOfTheShadowMapUnlessSomethingLiesBelowIt) {
-    TIPTOE_NEEDS_DISPLAY();
-    open();
-    camera->transform().setPosition({0, 10, 0});
-    camera->transform().setEulerAngles({90, 0, 0});
-    world.find("Sun")->transform().setEulerAngles({45, -90, 0});  // towards -x, downwards
-    shape("Ground", MeshShape::Plane, {0, 0, 0}, {0.9f, 0.9f, 0.9f})->size = {40, 1, 40};
-    drawFrame();
-    EXPECT_EQ(renderer->stats().shadowCasters, 0);
-    const int open = brightness(atWorld({-3.5f, 0, 0}));
-    // A ledge above the ground is the lowest receiver no more: it casts, and its
-    // shadow lies on the ground two metres towards -x.
-    shape("Ledge", MeshShape::Plane, {0, 2, 0}, {0.9f, 0.9f, 0.9f})->size = {4, 1, 4};
-    drawFrame();
-    EXPECT_EQ(renderer->stats().shadowCasters, 1);
-    EXPECT_LT(brightness(atWorld({-3.5f, 0, 0})), open * 3 / 4);
-    // A box sunk halfway into the ground reaches below it: the ground is a caster again.
-    shape("Sunk", MeshShape::Box, {4, 0, 0}, {1, 1, 1});
     drawFrame();
     EXPECT_EQ(renderer->stats().shadowCasters, 3);
 }
