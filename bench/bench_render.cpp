@@ -1,5 +1,7 @@
 // Frame time of the renderer at 540 x 960: a scene of 1,000 lit, shadowed meshes
 // (a tenth of them blended) with a particle burst, under a full canvas draw list.
+// The argument adds effects: 0 none, 1 outlines on 20 props, 2 bloom of 6
+// iterations on the camera, 3 both.
 // Needs a display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_render
 // With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures).
@@ -18,7 +20,10 @@
 
 #include "engine/services/Log.h"
 #include "engine/core/Screen.h"
+#include "effects/BloomEffect.h"
+#include "effects/TheOutline.h"
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -38,7 +43,9 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void buildScene(World& world) {
+constexpr int kOutlines = 1, kBloom = 2;
+
+void buildScene(World& world, int effects) {
     RenderSettings settings;
     settings.fog = true;
     world.systemOrAdd<Renderer>().setSettings(settings);
@@ -46,6 +53,12 @@ void buildScene(World& world) {
     cam->transform().setPosition({0, 14, -12});
     cam->transform().setEulerAngles({52, 0, 0});
     cam->addComponent<Camera>()->fieldOfView = 55;
+    if (effects & kBloom) {
+        auto* bloom = cam->addComponent<BloomEffect>();
+        bloom->iterations = 6;
+        bloom->threshold = 0.9f;
+        bloom->softThreshold = 0.3f;
+    }
     Entity* sun = world.createEntity("Sun");
     sun->transform().setEulerAngles({50, 35, 0});
     sun->addComponent<Light>();
@@ -66,6 +79,10 @@ void buildScene(World& world) {
         mr->shape = shapes[i % 5];
         float hue = float(i % 7) / 7.0f;
         mr->setColour({0.5f + 0.5f * hue, 0.9f - 0.5f * hue, 0.6f, i % 10 == 0 ? 0.5f : 1.0f});
+        // Twenty props in the middle of the view carry an outline.
+        if ((effects & kOutlines) && gx >= 15 && gx <= 24 && gx % 3 == 0 && gz >= 2 &&
+            gz <= 10 && gz % 2 == 0)
+            e->addComponent<TheOutline>()->SetOutlineWidth(3);
     }
     auto* burst = world.createEntity("Confetti")->addComponent<ParticleBurst>();
     burst->shape = ParticleShape::Confetti;
@@ -121,7 +138,8 @@ void BM_RenderFrame(benchmark::State& state) {
     double cpuPerFrame = 0;
     {
         World world;
-        buildScene(world);
+        Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
+        buildScene(world, int(state.range(0)));
         Renderer::canvasSource = fullCanvas;
         Renderer& renderer = world.systemOrAdd<Renderer>();
         for (int i = 0; i < 5; ++i) world.step(1.0f / 60);  // uploads and first-use costs
@@ -144,6 +162,7 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["meshes"] = renderer.stats().meshesDrawn;
         state.counters["shadowCasters"] = renderer.stats().shadowCasters;
         state.counters["canvasDraws"] = renderer.stats().canvasDraws;
+        state.counters["outlines"] = renderer.stats().outlines;
         renderer.releaseGpu();
         Renderer::canvasSource = nullptr;
     }
@@ -161,4 +180,5 @@ void BM_RenderFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(300)->Unit(
+    benchmark::kMillisecond);

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: tools/fuzz.sh SECONDS [NAME...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene template anim material settings prefs)
+[ ${#targets[@]} -gt 0 ] || targets=(scene template anim material settings prefs driver)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 out=build/fuzz

@@ -16,21 +16,36 @@
 
 namespace fuzz {
 
+// The folder goes when the run ends, so fuzzing leaves nothing behind.
+class ScratchFolder {
+  public:
+    ScratchFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("tiptoe-fuzz-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_ / "Fuzz");
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 inline const std::filesystem::path& scratch() {
-    static const std::filesystem::path dir = [] {
-        auto d =
-            std::filesystem::temp_directory_path() / ("tiptoe-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d / "Fuzz");
-        return d;
-    }();
-    return dir;
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
-// Once per run: the shipped assets, their settings, no log echo.
+// Once per run: the shipped assets with the generated sounds and icons, their
+// settings, no log echo.
 inline void setUp() {
     static const bool done = [] {
         engine::Log::setEchoToStderr(false);
         engine::Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
+        engine::Resources::addResourceRoot(TIPTOE_GENERATED_DIR "/resources");
         engine::Resources::addResourceRoot(scratch());
         engine::ProjectSettings::instance().load(TIPTOE_ASSETS_DIR "/settings.yaml");
         return true;

@@ -36,5 +36,10 @@ inline float DeltaAngle(float from, float to) {
 inline bool Approximately(float a, float b) {
     return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b)));
 }
+// The standard sRGB curve: a value given in gamma space as a linear one.
+inline float gammaToLinear(float v) {
+    if (v <= 0.04045f) return v / 12.92f;
+    return std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
 
 }  // namespace engine::Mathf

@@ -17,7 +17,8 @@ class Framebuffer {
     // Makes a texture (`internalFormat`, pixels of `format` and `type`) and attaches
     // it at `attachment`; returns its name. The texture is left bound.
     unsigned attachTexture(unsigned attachment, int internalFormat, unsigned format, unsigned type);
-    // A 24-bit depth buffer that is never read back.
+    // A 24-bit depth buffer with 8 stencil bits (outlines mark pixels there), never
+    // read back.
     void attachDepthBuffer();
     // Depth only: no colour is drawn or read.
     void dropColour();

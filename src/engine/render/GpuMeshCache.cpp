@@ -9,6 +9,8 @@
 
 namespace engine {
 
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "channel 3 is uploaded as packed floats");
+
 GpuMeshCache::~GpuMeshCache() {
     clear();
 }
@@ -23,7 +25,8 @@ void GpuMeshCache::release(GpuMesh& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
     if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
     if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
-    gpu.vao = gpu.vbo = gpu.ibo = 0;
+    if (gpu.uv3) glDeleteBuffers(1, &gpu.uv3);
+    gpu.vao = gpu.vbo = gpu.ibo = gpu.uv3 = 0;
 }
 
 const GpuMesh* GpuMeshCache::get(const Mesh& mesh) {
@@ -79,8 +82,24 @@ void GpuMeshCache::upload(const Mesh& mesh, GpuMesh& gpu) {
         glEnableVertexAttribArray(GLuint(a));
         glVertexAttribDivisor(GLuint(a), 1);
     }
+    uploadUv3(mesh, gpu);
     glBindVertexArray(0);
     gpu.indexCount = int(mesh.indices.size());
+}
+
+// Channel 3 in a buffer of its own (the vertex array is bound), so meshes without it
+// keep their layout; without it the attribute reads as its constant value.
+void GpuMeshCache::uploadUv3(const Mesh& mesh, GpuMesh& gpu) {
+    if (mesh.uv3.empty() || mesh.uv3.size() != mesh.positions.size()) {
+        glDisableVertexAttribArray(kUv3);
+        return;
+    }
+    if (!gpu.uv3) glGenBuffers(1, &gpu.uv3);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.uv3);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.uv3.size() * sizeof(Vec3)), mesh.uv3.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kUv3);
+    glVertexAttribPointer(kUv3, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
 }
 
 void GpuMeshCache::endFrame(int keepFrames) {

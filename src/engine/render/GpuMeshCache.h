@@ -12,6 +12,7 @@ namespace engine {
 
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned uv3 = 0;  // channel 3's buffer, when the mesh has one per vertex
     int indexCount = 0;
     unsigned version = 0;
     long lastUsed = 0;
@@ -24,6 +25,9 @@ class GpuMeshCache {
     static constexpr int kPosition = 0, kNormal = 1, kUv = 2;
     // Per-instance attributes (set up by the renderer for each draw).
     static constexpr int kModel = 3, kNormalMatrix = 7, kColour = 10, kEmission = 11, kParams = 12;
+    // Texture-coordinate channel 3 (Mesh::uv3), only on meshes that carry it; read by
+    // the outline shaders alone, so other meshes draw as before.
+    static constexpr int kUv3 = 13;
 
     ~GpuMeshCache();
     // The GL mesh, or nullptr when the mesh is empty or invalid.
@@ -34,6 +38,7 @@ class GpuMeshCache {
   private:
     void upload(const Mesh& mesh, GpuMesh& gpu);
     void release(GpuMesh& gpu);
+    void uploadUv3(const Mesh& mesh, GpuMesh& gpu);
     std::unordered_map<std::uint64_t, GpuMesh> entries_;
     long frame_ = 0;
 };

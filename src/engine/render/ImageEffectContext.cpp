@@ -32,11 +32,16 @@ Shader* ImageEffectContext::shader(const std::string& name, const char* fragment
 }
 
 void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destination,
-                              Shader& shader) {
+                              Shader& shader, bool additive) {
     if (!vao_) glGenVertexArrays(1, &vao_);
     destination.bind();
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    if (additive) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+    } else {
+        glDisable(GL_BLEND);
+    }
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_FALSE);
@@ -49,6 +54,7 @@ void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destinat
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    if (additive) glDisable(GL_BLEND);
 }
 
 void ImageEffectContext::copy(const RenderTarget& source, RenderTarget& destination) {

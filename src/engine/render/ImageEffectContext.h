@@ -28,8 +28,10 @@ class ImageEffectContext {
     Shader* shader(const std::string& name, const char* fragmentSource);
     // Binds `destination`, `source` as uSource, and draws one full-screen pass.
     // Set further uniforms on the shader before calling (it is in use after
-    // shader(); draw() binds it again).
-    void draw(const RenderTarget& source, RenderTarget& destination, Shader& shader);
+    // shader(); draw() binds it again). `additive`: the pass is added onto what
+    // `destination` holds instead of replacing it.
+    void draw(const RenderTarget& source, RenderTarget& destination, Shader& shader,
+              bool additive = false);
     void copy(const RenderTarget& source, RenderTarget& destination);
     // Draws `source` into the window's framebuffer (of the same size), texel for
     // texel. A draw, not a blit: a software rasteriser's blit into the window is a

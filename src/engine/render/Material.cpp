@@ -12,11 +12,46 @@ std::shared_ptr<Material> Material::clone() const {
     return m;
 }
 
+float Material::getFloat(const std::string& property, float fallback) const {
+    auto it = floats.find(property);
+    return it == floats.end() ? fallback : it->second;
+}
+
+Rgba Material::getColor(const std::string& property, Rgba fallback) const {
+    auto it = colours.find(property);
+    return it == colours.end() ? fallback : it->second;
+}
+
+namespace {
+
+// `properties: {name: number or colour, ...}` into the material.
+void readProperties(const YAML::Node& node, Material& m, ParseContext& ctx) {
+    if (!node.IsMap()) {
+        ctx.error(node, "\"properties\" must be a map of names to numbers or colours, found " +
+                            YamlRead::describe(node));
+        return;
+    }
+    for (const auto& kv : node) {
+        const std::string name = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+        const YAML::Node& v = kv.second;
+        if (auto f = v.IsScalar() ? YamlRead::number(v) : std::nullopt) {
+            m.floats[name] = *f;
+        } else if (auto c = v.IsSequence() ? YamlRead::colour(v) : std::nullopt) {
+            m.colours[name] = *c;
+        } else {
+            ctx.error(v, "property \"" + name + "\" must be a number or a colour, found " +
+                             YamlRead::describe(v));
+        }
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Material> Material::fromYaml(const YAML::Node& node, ParseContext& ctx) {
     if (!node.IsMap()) {
         ctx.error(node,
                   "a material is a map (colour, picture, blend, unlit, emission, "
-                  "doubleSided, tiling), found " +
+                  "doubleSided, tiling, shader, properties), found " +
                       YamlRead::describe(node));
         return nullptr;
     }
@@ -66,10 +101,17 @@ std::shared_ptr<Material> Material::fromYaml(const YAML::Node& node, ParseContex
                           "\"tiling\" must be a list of 2 numbers, found " + YamlRead::describe(v));
             else
                 m->tiling = {(*f)[0], (*f)[1]};
+        } else if (key == "shader") {
+            if (!v.IsScalar())
+                ctx.error(v, "\"shader\" must be a name, found " + YamlRead::describe(v));
+            else
+                m->shader = v.Scalar();
+        } else if (key == "properties") {
+            readProperties(v, *m, ctx);
         } else {
             ctx.error(kv.first, "unknown material key \"" + key +
                                     "\" (known: colour, picture, blend, unlit, emission, "
-                                    "doubleSided, tiling)");
+                                    "doubleSided, tiling, shader, properties)");
         }
     }
     if (ctx.errors().size() != before) return nullptr;

@@ -10,6 +10,13 @@
 //   emission: [0, 0, 0]           # added on top of the lit colour (glow)
 //   doubleSided: false            # draw the back faces too
 //   tiling: [1, 1]                # picture repeats across the texture coordinates
+//   shader: OutlineFill           # optional: a pass other than the lit surface
+//   properties: {_ZTest: 8, _OutlineColor: [1, 1, 1, 1]}   # that pass's named values
+//
+// `shader` empty is the lit surface MeshPass draws. The outline passes
+// ("OutlineMask", "OutlineFill"; see OutlinePass) draw a renderer's extra
+// materials and read their values from `properties`: a number is a float
+// property, a list of 3 or 4 numbers a colour.
 //
 // A scene or template may also write the map inline in place of the path
 // (`material: {colour: [1, 0.9, 0.5, 0.5], blend: Transparent}`).
@@ -19,7 +26,9 @@
 #include <yaml-cpp/yaml.h>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/data/Asset.h"
 #include "engine/reflection/EnumNames.h"
@@ -48,6 +57,15 @@ class Material : public Asset {
     Rgba emission = Rgba::black();
     bool doubleSided = false;
     Vec2 tiling{1, 1};
+    std::string shader;
+    std::string name;  // for logs and the driver
+    std::map<std::string, float> floats;
+    std::map<std::string, Rgba> colours;
+
+    float getFloat(const std::string& property, float fallback = 0) const;
+    void setFloat(const std::string& property, float value) { floats[property] = value; }
+    Rgba getColor(const std::string& property, Rgba fallback = Rgba::white()) const;
+    void setColor(const std::string& property, Rgba value) { colours[property] = value; }
 
     // Drawn in the blended pass: transparent mode, or an alpha below 1 (so fading
     // an opaque material's colour just works).

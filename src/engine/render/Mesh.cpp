@@ -18,6 +18,7 @@ Mesh::Mesh(const Mesh& other)
     : positions(other.positions),
       normals(other.normals),
       uvs(other.uvs),
+      uv3(other.uv3),
       indices(other.indices),
       name(other.name),
       id_(nextId()),
@@ -29,6 +30,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
         positions = other.positions;
         normals = other.normals;
         uvs = other.uvs;
+        uv3 = other.uv3;
         indices = other.indices;
         name = other.name;
         markDirty();
@@ -55,6 +57,7 @@ void Mesh::clear() {
     positions.clear();
     normals.clear();
     uvs.clear();
+    uv3.clear();
     indices.clear();
     markDirty();
 }

@@ -24,6 +24,9 @@ class Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;           // one per position; missing ones are drawn facing up
     std::vector<Vec2> uvs;               // one per position, or empty
+    // Texture-coordinate channel 3: a spare vector per position (outline normals).
+    // Empty, or one per position; any other count is not uploaded.
+    std::vector<Vec3> uv3;
     std::vector<std::uint32_t> indices;  // three per triangle
     std::string name;                    // for logs and the driver; not drawn
 

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Entity.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -29,6 +31,18 @@ std::shared_ptr<Mesh> MeshRenderer::coarseMesh() {
 void MeshRenderer::setMesh(std::shared_ptr<Mesh> m) {
     custom_ = std::move(m);
     if (custom_) shape = MeshShape::None;
+}
+
+void MeshRenderer::addExtraMaterial(std::shared_ptr<Material> material) {
+    if (material) extra_.push_back(std::move(material));
+}
+
+bool MeshRenderer::removeExtraMaterial(const Material* material) {
+    auto it = std::find_if(extra_.begin(), extra_.end(),
+                           [&](const std::shared_ptr<Material>& m) { return m.get() == material; });
+    if (it == extra_.end()) return false;
+    extra_.erase(it);
+    return true;
 }
 
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {

@@ -17,6 +17,7 @@
 //     castShadows: true
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Rgba.h"
@@ -52,6 +53,12 @@ class MeshRenderer : public Component {
     // What is drawn: the own copy, else the shared material (may be nullptr: white).
     const Material* drawnMaterial() const { return own_ ? own_.get() : shared_.get(); }
 
+    // Materials drawn after the one above, each by the pass its `shader` names (the
+    // outline's mask and fill). Adding appends; removing takes out one occurrence.
+    const std::vector<std::shared_ptr<Material>>& extraMaterials() const { return extra_; }
+    void addExtraMaterial(std::shared_ptr<Material> material);
+    bool removeExtraMaterial(const Material* material);
+
     // The drawn colour; setting it gives this renderer its own material.
     Rgba colour() const;
     void setColour(Rgba c);
@@ -67,6 +74,7 @@ class MeshRenderer : public Component {
     float builtRadius_ = 0, builtHeight_ = 0;
     std::shared_ptr<Material> shared_;
     std::shared_ptr<Material> own_;
+    std::vector<std::shared_ptr<Material>> extra_;
     std::optional<Rgba> inlineColour_;
 };
 

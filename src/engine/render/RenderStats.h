@@ -8,6 +8,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int particles = 0;
     int canvasDraws = 0;
+    int outlines = 0;  // outline fills drawn
 };
 
 }  // namespace engine

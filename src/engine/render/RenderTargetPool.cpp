@@ -4,14 +4,15 @@
 
 namespace engine {
 
-RenderTarget* RenderTargetPool::get(int width, int height) {
+RenderTarget* RenderTargetPool::get(int width, int height, bool withDepth) {
     for (Entry& e : entries_)
-        if (!e.used && e.target->width() == width && e.target->height() == height) {
+        if (!e.used && e.target->width() == width && e.target->height() == height &&
+            e.target->hasDepth() == withDepth) {
             e.used = true;
             e.lastUsed = frame_;
             return e.target.get();
         }
-    entries_.push_back({std::make_unique<RenderTarget>(width, height, true), true, frame_});
+    entries_.push_back({std::make_unique<RenderTarget>(width, height, withDepth), true, frame_});
     return entries_.back().target.get();
 }
 

@@ -11,8 +11,9 @@ namespace engine {
 
 class RenderTargetPool {
   public:
-    // A target with a depth buffer; stays yours until release().
-    RenderTarget* get(int width, int height);
+    // A target (with a depth and stencil buffer unless `withDepth` is false);
+    // stays yours until release().
+    RenderTarget* get(int width, int height, bool withDepth = true);
     void release(RenderTarget* target);
     // Once per drawn frame: frees targets unused for `keepFrames` frames.
     void endFrame(int keepFrames = 120);

@@ -29,6 +29,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshPass.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OutlinePass.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/RenderTarget.h"
@@ -44,6 +45,7 @@ namespace engine {
 struct Renderer::Gpu {
     void* context = nullptr;
     MeshPass meshes;
+    OutlinePass outlines;
     ShadowPass shadows;
     ParticlePass particles;
     InstanceBatcher batcher;
@@ -259,6 +261,7 @@ void Renderer::renderCamera(Camera& camera, Light* light) {
     if (!g.meshes.draw(g.items, camera, light, g.shadows, settings_, g.batcher,
                        g.textures.white(), stats_, error))
         return stopDrawing(error);
+    g.outlines.draw(g.items, camera, g.batcher, stats_);
     int quads = 0;
     if (!bursts_.empty()) {
         if (!g.particles.init(error)) return stopDrawing(error);

@@ -8,7 +8,7 @@
 // camera's view; casters whose shadow cannot reach the view are skipped), then
 // every enabled camera in increasing depth (MeshPass: opaque meshes batched by
 // mesh and picture, the batches and their instances front to back, then blended
-// meshes back to front; ParticlePass), its image effects, then the canvases'
+// meshes back to front; OutlinePass; ParticlePass), its image effects, then the canvases'
 // quads on top (from `canvasSource`). The frame is kept in an off-screen picture
 // that is copied to the window, so a screenshot can read the last drawn frame at
 // any time. Shader sources are the .glsl files in render/shaders/.

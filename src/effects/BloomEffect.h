@@ -1,0 +1,66 @@
+#pragma once
+// An image effect on a camera that makes the bright parts of its picture glow:
+// the picture, thresholded, goes down a chain of ever smaller copies (the first
+// at half size), comes back up blurred, each level added onto the next larger
+// one, and the glow is added onto the picture.
+//
+// The camera's picture is 8 bits a channel, so nothing is brighter than 1: a
+// threshold below 1 (0.6 to 0.8) is what makes light colours glow.
+//
+//   - type: BloomEffect
+//     intensity: 0.6      # gamma space
+//     iterations: 4       # levels, the half-size one included; 1..16
+//     threshold: 0.75
+//     softThreshold: 0.5  # soft knee, as a fraction of the threshold
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/ImageEffect.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+class BloomPass;
+}
+
+class BloomEffect : public engine::ImageEffect {
+  public:
+    static constexpr int BoxDownPrefilterPass = 0;
+    static constexpr int BoxDownPass = 1;
+    static constexpr int BoxUpPass = 2;
+    static constexpr int ApplyBloomPass = 3;
+    static constexpr int DebugBloomPass = 4;
+    static constexpr int kSlots = 16;
+
+    std::string bloomShader = "Bloom";
+    float intensity = 1;
+    int iterations = 4;
+    float threshold = 1;
+    float softThreshold = 0.5f;
+    bool debug = false;
+    std::array<engine::RenderTarget*, kSlots> textures{};
+
+    void render(const engine::RenderTarget& source, engine::RenderTarget& destination,
+                engine::ImageEffectContext& context) override;
+    void OnDestroy() override;
+
+    // The bloom material, made from `bloomShader` on first use; nullptr (reported
+    // once) when there is no such shader. It is this effect's own and goes with it.
+    std::shared_ptr<engine::BloomPass> material();
+    // `iterations` within 1..16; a value outside is reported once.
+    int clampedIterations();
+
+    // "_Filter" of a threshold and its soft knee.
+    static std::array<float, 4> Filter(float threshold, float softThreshold);
+    // The chain's picture sizes for a source of `width` x `height`: the half-size
+    // level, then halves while the last is at least 4 pixels high, at most
+    // `levels` in all.
+    static std::vector<std::pair<int, int>> LevelSizes(int width, int height, int levels);
+
+  private:
+    std::shared_ptr<engine::BloomPass> bloom;
+    bool noShader_ = false;
+    engine::LogOnce iterationsReport_;
+};

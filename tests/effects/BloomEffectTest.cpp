@@ -1,0 +1,92 @@
+// The bloom chain's levels, its threshold vector, the clamp of its iterations and
+// the life of its material; the sun's steady turn.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "effects/BloomEffect.h"
+#include "effects/SunRotate.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/render/BloomPass.h"
+#include "engine/services/Log.h"
+
+using Sizes = std::vector<std::pair<int, int>>;
+
+TEST(BloomEffect, LevelsHalveFromHalfSizeUntilTheyWouldBeUnderTwoPixelsHigh) {
+    struct Case {
+        int w, h, iterations;
+        Sizes levels;
+    };
+    const Case cases[] = {
+        {1920, 1080, 4, {{960, 540}, {480, 270}, {240, 135}, {120, 67}}},
+        {1920, 1080, 1, {{960, 540}}},
+        {40, 12, 16, {{20, 6}, {10, 3}}},
+        {540, 960, 6, {{270, 480}, {135, 240}, {67, 120}, {33, 60}, {16, 30}, {8, 15}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BloomEffect::LevelSizes(c.w, c.h, c.iterations), c.levels)
+            << c.w << " x " << c.h << ", " << c.iterations;
+}
+
+TEST(BloomEffect, FilterOfTheThresholdAndItsKnee) {
+    auto f = BloomEffect::Filter(1, 0.5f);
+    EXPECT_FLOAT_EQ(f[0], 1);
+    EXPECT_FLOAT_EQ(f[1], 0.5f);
+    EXPECT_FLOAT_EQ(f[2], 1);
+    EXPECT_FLOAT_EQ(f[3], 0.25f / 0.50001f);
+    auto hard = BloomEffect::Filter(0.8f, 0);
+    EXPECT_FLOAT_EQ(hard[1], 0.8f);
+    EXPECT_FLOAT_EQ(hard[2], 0);
+    EXPECT_FLOAT_EQ(hard[3], 0.25f / 0.00001f);
+}
+
+TEST(BloomEffect, IterationsOutsideTheSixteenSlotsAreClampedWithOneWarning) {
+    engine::World world;
+    auto* bloom = world.createEntity("Main Camera")->addComponent<BloomEffect>();
+    engine::LogCapture log;
+    bloom->iterations = 40;
+    EXPECT_EQ(bloom->clampedIterations(), 16);
+    EXPECT_EQ(bloom->clampedIterations(), 16);
+    EXPECT_EQ(log.count("iterations 40 is outside 1..16"), 1);
+    bloom->iterations = 0;
+    EXPECT_EQ(bloom->clampedIterations(), 1);
+    bloom->iterations = 16;
+    EXPECT_EQ(bloom->clampedIterations(), 16);
+    EXPECT_EQ(log.count("is outside"), 1);
+}
+
+TEST(BloomEffect, ItsMaterialIsMadeOnceAndGoesWithItsCamera) {
+    engine::World world;
+    engine::Entity* cam = world.createEntity("Main Camera");
+    auto* bloom = cam->addComponent<BloomEffect>();
+    std::weak_ptr<engine::BloomPass> material = bloom->material();
+    ASSERT_FALSE(material.expired());
+    EXPECT_EQ(bloom->material(), material.lock());
+    world.destroy(cam);
+    world.step(0.02f);
+    EXPECT_TRUE(material.expired());
+}
+
+TEST(BloomEffect, AShaderOfAnotherNameIsReportedOnce) {
+    engine::World world;
+    auto* bloom = world.createEntity("Main Camera")->addComponent<BloomEffect>();
+    bloom->bloomShader = "Glow";
+    engine::LogCapture log;
+    EXPECT_EQ(bloom->material(), nullptr);
+    EXPECT_EQ(bloom->material(), nullptr);
+    EXPECT_EQ(log.count("no bloom shader is called \"Glow\""), 1);
+}
+
+TEST(SunRotate, TurnsAboutItsOwnXAxisBySpeedTurnsPerSecond) {
+    engine::World world;
+    engine::Entity* sun = world.createEntity("Sun");
+    sun->transform().setEulerAngles({30, 40, 0});
+    sun->addComponent<SunRotate>()->speed = 0.05f;  // 18 degrees a second
+    const engine::Vec3 right = sun->transform().right();
+    for (int i = 0; i < 10; ++i) world.step(0.1f);
+    EXPECT_NEAR(sun->transform().eulerAngles().x, 48, 0.05f);
+    EXPECT_NEAR(sun->transform().eulerAngles().y, 40, 0.05f);
+    EXPECT_LT((sun->transform().right() - right).magnitude(), 1e-4f);
+}
