@@ -73,6 +73,8 @@ bool BloomPass::drawTail(const RenderTarget& base, RenderTarget& atlas,
     for (size_t j = 0; j < levels.size() && j < size_t(kMaxTailLevels); ++j) {
         s->use();
         s->set("uTaps", 2 << j);  // taps a side, each the mean of 2 x 2 texels
+        s->set("uStep", Vec2{float(base.width()) / float(levels[j][2]),
+                             float(base.height()) / float(levels[j][3])});
         const int area[4] = {levels[j][0], levels[j][1], levels[j][2], levels[j][3]};
         context.drawArea(base, atlas, *s, area);
     }

@@ -10,6 +10,7 @@ uniform vec4 uFilter;          // threshold, threshold - knee, 2 knee, 0.25 / kn
 uniform float uIntensity;      // linear
 uniform sampler2D uSourceTex;  // the camera's picture (pass 3)
 uniform int uTaps;             // taps a side (pass 5)
+uniform vec2 uStep;            // texels of uSource per pixel of the level (pass 5)
 uniform vec4 uRects[15];       // the tail levels' pixel areas in uSource (pass 6)
 uniform int uLevels;           // how many (pass 6)
 out vec4 fragColour;
@@ -32,15 +33,17 @@ vec3 prefilter(vec3 c) {
 }
 
 #if PASS == 5
-// A box of 2 uTaps texels a side round this pixel, from uTaps x uTaps bilinear
-// taps each the mean of 2 x 2 texels.
+// A box two of this level's pixels wide round this pixel (as the chain's boxes
+// are), from uTaps x uTaps bilinear taps, each the mean of about 2 x 2 texels.
 vec3 wideBox() {
     vec3 sum = vec3(0.0);
-    float first = 1.0 - float(uTaps);
+    float n = float(uTaps);
     for (int y = 0; y < uTaps; ++y)
-        for (int x = 0; x < uTaps; ++x)
-            sum += texture(uSource, vUv + (vec2(first) + 2.0 * vec2(x, y)) * uTexel).rgb;
-    return sum / float(uTaps * uTaps);
+        for (int x = 0; x < uTaps; ++x) {
+            vec2 o = ((2.0 * vec2(x, y) + 1.0) / n - 1.0) * uStep;
+            sum += texture(uSource, vUv + o * uTexel).rgb;
+        }
+    return sum / (n * n);
 }
 #endif
 
@@ -56,7 +59,7 @@ vec3 bspline(vec4 area, vec2 p) {
     vec2 w3 = f3 / 6.0;
     vec2 g0 = w0 + w1, g1 = 1.0 - g0;
     vec2 lo = vec2(0.5), hi = area.zw - 0.5;
-    vec2 p0 = (area.xy + clamp(i - 0.5 + w1 / g0, lo, hi)) * uTexel;
+    vec2 p0 = (vec2(area.x * 0.0, area.y) + clamp(i - 0.5 + w1 / g0, lo, hi)) * uTexel;
     vec2 p1 = (area.xy + clamp(i + 1.5 + w3 / g1, lo, hi)) * uTexel;
     return g0.y * (g0.x * texture(uSource, p0).rgb + g1.x * texture(uSource, vec2(p1.x, p0.y)).rgb) +
            g1.y * (g0.x * texture(uSource, vec2(p0.x, p1.y)).rgb + g1.x * texture(uSource, p1).rgb);
