@@ -59,7 +59,7 @@ vec3 bspline(vec4 area, vec2 p) {
     vec2 w3 = f3 / 6.0;
     vec2 g0 = w0 + w1, g1 = 1.0 - g0;
     vec2 lo = vec2(0.5), hi = area.zw - 0.5;
-    vec2 p0 = (vec2(area.x * 0.0, area.y) + clamp(i - 0.5 + w1 / g0, lo, hi)) * uTexel;
+    vec2 p0 = (area.xy + clamp(i - 0.5 + w1 / g0, lo, hi)) * uTexel;
     vec2 p1 = (area.xy + clamp(i + 1.5 + w3 / g1, lo, hi)) * uTexel;
     return g0.y * (g0.x * texture(uSource, p0).rgb + g1.x * texture(uSource, vec2(p1.x, p0.y)).rgb) +
            g1.y * (g0.x * texture(uSource, vec2(p0.x, p1.y)).rgb + g1.x * texture(uSource, p1).rgb);
