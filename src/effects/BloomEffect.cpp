@@ -81,6 +81,11 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     engine::RenderTargetPool& pool = context.pool();
     const auto sizes = LevelSizes(source.width(), source.height(), clampedIterations());
 
+    // A picture of the same size is copied now, before the chain reads it, and the
+    // glow added onto the copy last: cheaper than reading both in the final pass.
+    const bool copied = !debug && source.width() == destination.width() &&
+                        source.height() == destination.height();
+    if (copied) source.copyTo(destination);
     // Down the chain: the thresholded half-size level, then ever smaller ones.
     bool ok = true;
     textures[0] = pool.get(sizes[0].first, sizes[0].second, false);
@@ -104,6 +109,8 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     }
     if (debug) {
         ok &= pass->draw(*current, destination, DebugBloomPass, context);
+    } else if (copied) {
+        ok &= pass->addGlow(*current, destination, context);
     } else {
         pass->setSourceTex(&source);
         ok &= pass->draw(*current, destination, ApplyBloomPass, context);

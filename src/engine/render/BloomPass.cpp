@@ -66,6 +66,16 @@ bool BloomPass::draw(const RenderTarget& source, RenderTarget& destination, int 
     return true;
 }
 
+bool BloomPass::addGlow(const RenderTarget& glow, RenderTarget& destination,
+                        ImageEffectContext& context) {
+    Shader* s = program(kAddGlowProgram);
+    if (!s) return false;
+    s->use();
+    s->set("uIntensity", intensity_);
+    context.draw(glow, destination, *s, true);
+    return true;
+}
+
 bool BloomPass::drawTail(const RenderTarget& base, RenderTarget& atlas,
                          const std::vector<Area>& levels, ImageEffectContext& context) {
     Shader* s = program(kTailDownProgram);

@@ -28,7 +28,8 @@ class BloomPass {
   public:
     static constexpr int kPassCount = 5;
     // Programs beyond the five passes: the tail's way down and back up.
-    static constexpr int kTailDownProgram = 5, kTailUpProgram = 6, kProgramCount = 7;
+    static constexpr int kTailDownProgram = 5, kTailUpProgram = 6, kAddGlowProgram = 7,
+                         kProgramCount = 8;
     static constexpr int kMaxTailLevels = 15;
     using Area = std::array<int, 4>;  // x, y, w, h in pixels
     static constexpr const char* kShaderName = "Bloom";
@@ -52,6 +53,11 @@ class BloomPass {
     bool draw(const RenderTarget& source, RenderTarget& destination, int pass,
               ImageEffectContext& context);
 
+    // The final pass when `destination` already holds the camera's picture (a
+    // plain copy, made before the chain): the glow is added onto it by blending.
+    // One texture read a pixel instead of two; at full size that is most of the
+    // effect's pixel work.
+    bool addGlow(const RenderTarget& glow, RenderTarget& destination, ImageEffectContext& context);
     // Draws the tail into `atlas`: level j (0-based) into `levels[j]`, a box of
     // `base` 2^(j+2) texels wide. At most kMaxTailLevels levels.
     bool drawTail(const RenderTarget& base, RenderTarget& atlas, const std::vector<Area>& levels,

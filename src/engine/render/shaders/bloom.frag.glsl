@@ -2,7 +2,9 @@
 // brightness threshold, 1 box down-sampling, 2 box up-sampling (added onto the
 // larger level by blending), 3 the glow added to the picture, 4 the glow alone;
 // 5 and 6 the chain's tail (see BloomPass.h): 5 one tail level as a wide box of
-// the level above the tail, 6 all tail levels up-sampled and added onto it.
+// the level above the tail, 6 all tail levels up-sampled and added onto it; 7 the
+// glow alone, added by blending onto a copy of the picture (the final pass when
+// the picture could be copied).
 in vec2 vUv;
 uniform sampler2D uSource;     // the current picture of the chain
 uniform vec2 uTexel;           // 1 / its size
@@ -85,6 +87,8 @@ void main() {
     fragColour = vec4(uIntensity * box(0.5), 1.0);
 #elif PASS == 5
     fragColour = vec4(wideBox(), 1.0);
+#elif PASS == 7
+    fragColour = vec4(uIntensity * texture(uSource, vUv).rgb, 1.0);
 #else
     vec3 sum = vec3(0.0);
     for (int j = 0; j < uLevels; ++j) sum += bspline(uRects[j], vUv * uRects[j].zw);
