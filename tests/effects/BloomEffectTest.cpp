@@ -2,6 +2,7 @@
 // the life of its material; the sun's steady turn.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,34 @@ TEST(BloomEffect, LevelsHalveFromHalfSizeUntilTheyWouldBeUnderTwoPixelsHigh) {
     for (const Case& c : cases)
         EXPECT_EQ(BloomEffect::LevelSizes(c.w, c.h, c.iterations), c.levels)
             << c.w << " x " << c.h << ", " << c.iterations;
+}
+
+TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmall) {
+    using Areas = std::vector<std::array<int, 4>>;
+    struct Case {
+        int w, h, iterations;
+        size_t base;
+        Areas areas;
+        std::pair<int, int> atlas;
+    };
+    const Case cases[] = {
+        // Levels 33 x 60, 16 x 30 and 8 x 15 after the 67 x 120 one.
+        {540, 960, 6, 2, {{0, 0, 33, 60}, {33, 0, 16, 30}, {49, 0, 8, 15}}, {57, 60}},
+        // One small level after it: no shared target, the plain chain.
+        {540, 960, 4, 3, {}, {0, 0}},
+        {1920, 1080, 8, 3, {{0, 0, 60, 33}, {60, 0, 30, 16}, {90, 0, 15, 8}, {105, 0, 7, 4}},
+         {112, 33}},
+        {40, 12, 16, 1, {}, {0, 0}},
+        {1920, 1080, 1, 0, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto sizes = BloomEffect::LevelSizes(c.w, c.h, c.iterations);
+        const size_t base = BloomEffect::TailBase(sizes);
+        std::pair<int, int> atlas;
+        EXPECT_EQ(base, c.base) << c.w << " x " << c.h << ", " << c.iterations;
+        EXPECT_EQ(BloomEffect::TailAreas(sizes, base, atlas), c.areas) << c.w << ", " << c.iterations;
+        EXPECT_EQ(atlas, c.atlas) << c.w << ", " << c.iterations;
+    }
 }
 
 TEST(BloomEffect, FilterOfTheThresholdAndItsKnee) {
