@@ -83,8 +83,8 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
 
     // A picture of the same size is copied now, before the chain reads it, and the
     // glow added onto the copy last: cheaper than reading both in the final pass.
-    const bool copied = !debug && source.width() == destination.width() &&
-                        source.height() == destination.height();
+    const bool copied =
+        !debug && source.width() == destination.width() && source.height() == destination.height();
     if (copied) source.copyTo(destination);
     // Down the chain: the thresholded half-size level, then ever smaller ones.
     bool ok = true;

@@ -44,7 +44,11 @@ TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmal
         {540, 960, 6, 2, {{0, 0, 33, 60}, {33, 0, 16, 30}, {49, 0, 8, 15}}, {57, 60}},
         // One small level after it: no shared target, the plain chain.
         {540, 960, 4, 3, {}, {0, 0}},
-        {1920, 1080, 8, 3, {{0, 0, 60, 33}, {60, 0, 30, 16}, {90, 0, 15, 8}, {105, 0, 7, 4}},
+        {1920,
+         1080,
+         8,
+         3,
+         {{0, 0, 60, 33}, {60, 0, 30, 16}, {90, 0, 15, 8}, {105, 0, 7, 4}},
          {112, 33}},
         {40, 12, 16, 1, {}, {0, 0}},
         {1920, 1080, 1, 0, {}, {0, 0}},
@@ -54,7 +58,8 @@ TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmal
         const size_t base = BloomEffect::TailBase(sizes);
         std::pair<int, int> atlas;
         EXPECT_EQ(base, c.base) << c.w << " x " << c.h << ", " << c.iterations;
-        EXPECT_EQ(BloomEffect::TailAreas(sizes, base, atlas), c.areas) << c.w << ", " << c.iterations;
+        EXPECT_EQ(BloomEffect::TailAreas(sizes, base, atlas), c.areas)
+            << c.w << ", " << c.iterations;
         EXPECT_EQ(atlas, c.atlas) << c.w << ", " << c.iterations;
     }
 }

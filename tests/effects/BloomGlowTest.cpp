@@ -2,8 +2,8 @@
 // it stays centred on the square and even on every side, fades with distance,
 // and a longer chain, whose small end is drawn side by side in one target,
 // reaches further than a short one.
-#include <gtest/gtest.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/services/Log.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -31,8 +31,8 @@ Shader* ImageEffectContext::shader(const std::string& name, const char* fragment
     return raw;
 }
 
-void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destination,
-                              Shader& shader, bool additive) {
+void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destination, Shader& shader,
+                              bool additive) {
     bindPass(source, destination, shader, additive);
     drawTriangle();
     if (additive) glDisable(GL_BLEND);
