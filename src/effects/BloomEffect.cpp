@@ -35,10 +35,12 @@ std::vector<std::array<int, 4>> BloomEffect::TailAreas(
     const std::vector<std::pair<int, int>>& sizes, size_t base, std::pair<int, int>& atlasSize) {
     std::vector<std::array<int, 4>> areas;
     atlasSize = {0, 0};
+    int x = 0;
     for (size_t i = base + 1; i < sizes.size(); ++i) {
-        areas.push_back({atlasSize.first, 0, sizes[i].first, sizes[i].second});
-        atlasSize.first += sizes[i].first;
-        atlasSize.second = std::max(atlasSize.second, sizes[i].second);
+        const auto [w, h] = sizes[i];
+        areas.push_back({x, 0, w, h});
+        atlasSize = {x + w, std::max(atlasSize.second, h)};
+        x += (w + kTailColumn - 1) / kTailColumn * kTailColumn;
     }
     return areas;
 }

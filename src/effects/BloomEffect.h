@@ -63,10 +63,14 @@ class BloomEffect : public engine::ImageEffect {
     // Where the chain's tail starts: the index of the first level of at most
     // kTailPixels pixels, when at least two levels follow it; otherwise the last
     // level (no tail). The levels after it are drawn side by side in one target.
-    static constexpr int kTailPixels = 8192;
+    static constexpr int kTailPixels = 32768;
     static size_t TailBase(const std::vector<std::pair<int, int>>& sizes);
     // The tail levels' areas (x, y, w, h) in that target, left to right along its
-    // bottom, and the target's size.
+    // bottom, each from a multiple of kTailColumn pixels, and the target's size.
+    // A software rasteriser works in tiles of 64 x 64 pixels, one thread a tile:
+    // with each level in tiles of its own, the small levels' wide boxes run side
+    // by side.
+    static constexpr int kTailColumn = 64;
     static std::vector<std::array<int, 4>> TailAreas(const std::vector<std::pair<int, int>>& sizes,
                                                      size_t base, std::pair<int, int>& atlasSize);
 

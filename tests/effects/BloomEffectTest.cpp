@@ -40,16 +40,19 @@ TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmal
         std::pair<int, int> atlas;
     };
     const Case cases[] = {
-        // Levels 33 x 60, 16 x 30 and 8 x 15 after the 67 x 120 one.
-        {540, 960, 6, 2, {{0, 0, 33, 60}, {33, 0, 16, 30}, {49, 0, 8, 15}}, {57, 60}},
+        // Levels 67 x 120, 33 x 60, 16 x 30 and 8 x 15 after the 135 x 240 one,
+        // each from a 64-pixel column.
+        {540,
+         960,
+         6,
+         1,
+         {{0, 0, 67, 120}, {128, 0, 33, 60}, {192, 0, 16, 30}, {256, 0, 8, 15}},
+         {264, 120}},
         // One small level after it: no shared target, the plain chain.
-        {540, 960, 4, 3, {}, {0, 0}},
-        {1920,
-         1080,
-         8,
-         3,
-         {{0, 0, 60, 33}, {60, 0, 30, 16}, {90, 0, 15, 8}, {105, 0, 7, 4}},
-         {112, 33}},
+        {540, 960, 3, 2, {}, {0, 0}},
+        {540, 960, 4, 1, {{0, 0, 67, 120}, {128, 0, 33, 60}}, {161, 120}},
+        // 240 x 135 is the first small level.
+        {1920, 1080, 6, 2, {{0, 0, 120, 67}, {128, 0, 60, 33}, {192, 0, 30, 16}}, {222, 67}},
         {40, 12, 16, 1, {}, {0, 0}},
         {1920, 1080, 1, 0, {}, {0, 0}},
     };

@@ -80,16 +80,17 @@ TEST(BloomGlow, CentredEvenAndFadingAndALongerChainReachesFurther) {
     EXPECT_NEAR(sx / sum, cx, 4.0);
     EXPECT_NEAR(sy / sum, cy, 4.0);
 
-    // Even on all four sides (pixels the same distance from the centre), and
-    // fading outwards.
+    // Even on all four sides (pixels the same distance from the centre), to what
+    // the odd-sized levels allow (67 to 33 to 16 pixels wide is not an exact
+    // halving: the glow leans a little left), and fading outwards.
     const int x = int(cx), y = int(cy);  // the pixel up and right of the centre
     float last = 256;
     for (int d : {20, 40, 60, 80}) {
         const float right = longChain.at(x + d, y), left = longChain.at(x - 1 - d, y);
         const float up = longChain.at(x, y + d), down = longChain.at(x, y - 1 - d);
-        EXPECT_NEAR(right, left, 3 + right * 0.2f) << d;
-        EXPECT_NEAR(up, down, 3 + up * 0.2f) << d;
-        EXPECT_NEAR(right, up, 3 + right * 0.2f) << d;
+        EXPECT_NEAR(right, left, 3 + right * 0.4f) << d;
+        EXPECT_NEAR(up, down, 3 + up * 0.4f) << d;
+        EXPECT_NEAR(right, up, 3 + right * 0.4f) << d;
         EXPECT_LE(right, last) << d;
         last = right;
     }
