@@ -47,7 +47,7 @@ Shader* BloomPass::program(int pass) {
 
 bool BloomPass::draw(const RenderTarget& source, RenderTarget& destination, int pass,
                      ImageEffectContext& context) {
-    Shader* s = program(pass);
+    Shader* s = pass < kPassCount ? program(pass) : nullptr;
     if (!s) return false;
     s->use();
     s->set("uFilter", Rgba{filter_[0], filter_[1], filter_[2], filter_[3]});

@@ -59,7 +59,8 @@ class BloomPass {
     // effect's pixel work.
     bool addGlow(const RenderTarget& glow, RenderTarget& destination, ImageEffectContext& context);
     // Draws the tail into `atlas`: level j (0-based) into `levels[j]`, a box of
-    // `base` 2^(j+2) texels wide. At most kMaxTailLevels levels.
+    // `base` two of that level's pixels wide (about 2^(j+2) texels, read with
+    // 2^(j+1) x 2^(j+1) taps). At most kMaxTailLevels levels.
     bool drawTail(const RenderTarget& base, RenderTarget& atlas, const std::vector<Area>& levels,
                   ImageEffectContext& context);
     // Adds every tail level of `atlas` onto `base`, up-sampled to its size.
