@@ -15,6 +15,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/BloomPass.h"
 #include "engine/render/ImageEffectContext.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/RenderTargetPool.h"
@@ -71,6 +72,49 @@ void BM_Bloom(benchmark::State& state) {
                 int(state.range(0)), median, ms.size());
 }
 
+// One pass alone, to tell a pass's fixed cost from its pixel work: the argument
+// pairs are (pass, target height); the target is 9 / 16 as wide, the source twice
+// its size going down, half going up, the same size for the final add.
+void BM_BloomPass(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    Platform platform;
+    std::string error;
+    if (!platform.open({540, 960, false}, error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    const int pass = int(state.range(0)), h = int(state.range(1)), w = h * 9 / 16;
+    const int sh = pass <= 1 ? h * 2 : pass == 2 ? h / 2 : h;
+    std::vector<double> ms;
+    {
+        auto bloom = BloomPass::create(BloomPass::kShaderName, error);
+        RenderTargetPool pool;
+        ImageEffectContext context(pool);
+        RenderTarget source(sh * 9 / 16, sh, false), destination(w, h, false);
+        RenderTarget picture(w, h, false);
+        bloom->setSourceTex(&picture);
+        for (auto _ : state) {
+            glFinish();
+            auto t0 = std::chrono::steady_clock::now();
+            bloom->draw(source, destination, pass, context);
+            glFinish();
+            auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+}
+
 }  // namespace
 
+BENCHMARK(BM_BloomPass)
+    ->Args({0, 480})
+    ->Args({1, 240})
+    ->Args({1, 15})
+    ->Args({2, 480})
+    ->Args({2, 15})
+    ->Args({3, 960})
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bloom)->Arg(1)->Arg(4)->Arg(6)->Arg(8)->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,26 @@ std::vector<std::pair<int, int>> BloomEffect::LevelSizes(int width, int height, 
     return sizes;
 }
 
+size_t BloomEffect::TailBase(const std::vector<std::pair<int, int>>& sizes) {
+    for (size_t i = 0; i + 2 < sizes.size(); ++i)
+        if (sizes[i].first * sizes[i].second <= kTailPixels) return i;
+    return sizes.empty() ? 0 : sizes.size() - 1;
+}
+
+std::vector<std::array<int, 4>> BloomEffect::TailAreas(
+    const std::vector<std::pair<int, int>>& sizes, size_t base, std::pair<int, int>& atlasSize) {
+    std::vector<std::array<int, 4>> areas;
+    atlasSize = {0, 0};
+    int x = 0;
+    for (size_t i = base + 1; i < sizes.size(); ++i) {
+        const auto [w, h] = sizes[i];
+        areas.push_back({x, 0, w, h});
+        atlasSize = {x + w, std::max(atlasSize.second, h)};
+        x += (w + kTailColumn - 1) / kTailColumn * kTailColumn;
+    }
+    return areas;
+}
+
 int BloomEffect::clampedIterations() {
     if (iterations >= 1 && iterations <= kSlots) return iterations;
     iterationsReport_.warn([&] {
@@ -63,19 +83,25 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     engine::RenderTargetPool& pool = context.pool();
     const auto sizes = LevelSizes(source.width(), source.height(), clampedIterations());
 
+    // A picture of the same size is copied now, before the chain reads it, and the
+    // glow added onto the copy last: cheaper than reading both in the final pass.
+    const bool copied =
+        !debug && source.width() == destination.width() && source.height() == destination.height();
+    if (copied) source.copyTo(destination);
     // Down the chain: the thresholded half-size level, then ever smaller ones.
     bool ok = true;
     textures[0] = pool.get(sizes[0].first, sizes[0].second, false);
     ok &= pass->draw(source, *textures[0], BoxDownPrefilterPass, context);
     engine::RenderTarget* current = textures[0];
-    size_t i = 1;
-    for (; i < sizes.size(); ++i) {
+    const size_t base = TailBase(sizes);
+    for (size_t i = 1; i <= base; ++i) {
         textures[i] = pool.get(sizes[i].first, sizes[i].second, false);
         ok &= pass->draw(*current, *textures[i], BoxDownPass, context);
         current = textures[i];
     }
+    if (base + 1 < sizes.size()) ok &= drawTail(sizes, base, context);
     // Back up, each level added onto the next larger one's own content.
-    for (size_t k = i - 1; k-- > 0;) {
+    for (size_t k = base; k-- > 0;) {
         engine::RenderTarget* target = textures[k];
         textures[k] = nullptr;
         ok &= pass->draw(*current, *target, BoxUpPass, context);
@@ -85,6 +111,8 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     }
     if (debug) {
         ok &= pass->draw(*current, destination, DebugBloomPass, context);
+    } else if (copied) {
+        ok &= pass->addGlow(*current, destination, context);
     } else {
         pass->setSourceTex(&source);
         ok &= pass->draw(*current, destination, ApplyBloomPass, context);
@@ -93,6 +121,19 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     pool.release(current);
     textures.fill(nullptr);
     if (!ok) context.copy(source, destination);
+}
+
+bool BloomEffect::drawTail(const std::vector<std::pair<int, int>>& sizes, size_t base,
+                           engine::ImageEffectContext& context) {
+    std::pair<int, int> atlasSize;
+    const auto areas = TailAreas(sizes, base, atlasSize);
+    engine::RenderTarget* atlas = context.pool().get(atlasSize.first, atlasSize.second, false);
+    for (size_t i = base + 1; i < sizes.size(); ++i) textures[i] = atlas;
+    bool ok = bloom->drawTail(*textures[base], *atlas, areas, context);
+    ok &= bloom->addTail(*atlas, areas, *textures[base], context);
+    context.pool().release(atlas);
+    for (size_t i = base + 1; i < sizes.size(); ++i) textures[i] = nullptr;
+    return ok;
 }
 
 TIPTOE_TYPE(BloomEffect) {

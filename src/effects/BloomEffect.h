@@ -2,7 +2,9 @@
 // An image effect on a camera that makes the bright parts of its picture glow:
 // the picture, thresholded, goes down a chain of ever smaller copies (the first
 // at half size), comes back up blurred, each level added onto the next larger
-// one, and the glow is added onto the picture.
+// one, and the glow is added onto the picture. The chain's few-pixel end is drawn
+// in two passes in all (BloomPass.h tells how); its slots all hold the one target
+// those levels share.
 //
 // The camera's picture is 8 bits a channel, so nothing is brighter than 1: a
 // threshold below 1 (0.6 to 0.8) is what makes light colours glow.
@@ -58,8 +60,25 @@ class BloomEffect : public engine::ImageEffect {
     // level, then halves while the last is at least 4 pixels high, at most
     // `levels` in all.
     static std::vector<std::pair<int, int>> LevelSizes(int width, int height, int levels);
+    // Where the chain's tail starts: the index of the first level of at most
+    // kTailPixels pixels, when at least two levels follow it; otherwise the last
+    // level (no tail). The levels after it are drawn side by side in one target.
+    static constexpr int kTailPixels = 32768;
+    static size_t TailBase(const std::vector<std::pair<int, int>>& sizes);
+    // The tail levels' areas (x, y, w, h) in that target, left to right along its
+    // bottom, each from a multiple of kTailColumn pixels, and the target's size.
+    // A software rasteriser works in tiles of 64 x 64 pixels, one thread a tile:
+    // with each level in tiles of its own, the small levels' wide boxes run side
+    // by side.
+    static constexpr int kTailColumn = 64;
+    static std::vector<std::array<int, 4>> TailAreas(const std::vector<std::pair<int, int>>& sizes,
+                                                     size_t base, std::pair<int, int>& atlasSize);
 
   private:
+    // Draws the levels after `base` and adds them back onto it, in two passes.
+    bool drawTail(const std::vector<std::pair<int, int>>& sizes, size_t base,
+                  engine::ImageEffectContext& context);
+
     std::shared_ptr<engine::BloomPass> bloom;
     bool noShader_ = false;
     engine::LogOnce iterationsReport_;

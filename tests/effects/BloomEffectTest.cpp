@@ -2,6 +2,7 @@
 // the life of its material; the sun's steady turn.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,42 @@ TEST(BloomEffect, LevelsHalveFromHalfSizeUntilTheyWouldBeUnderTwoPixelsHigh) {
     for (const Case& c : cases)
         EXPECT_EQ(BloomEffect::LevelSizes(c.w, c.h, c.iterations), c.levels)
             << c.w << " x " << c.h << ", " << c.iterations;
+}
+
+TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmall) {
+    using Areas = std::vector<std::array<int, 4>>;
+    struct Case {
+        int w, h, iterations;
+        size_t base;
+        Areas areas;
+        std::pair<int, int> atlas;
+    };
+    const Case cases[] = {
+        // Levels 67 x 120, 33 x 60, 16 x 30 and 8 x 15 after the 135 x 240 one,
+        // each from a 64-pixel column.
+        {540,
+         960,
+         6,
+         1,
+         {{0, 0, 67, 120}, {128, 0, 33, 60}, {192, 0, 16, 30}, {256, 0, 8, 15}},
+         {264, 120}},
+        // One small level after it: no shared target, the plain chain.
+        {540, 960, 3, 2, {}, {0, 0}},
+        {540, 960, 4, 1, {{0, 0, 67, 120}, {128, 0, 33, 60}}, {161, 120}},
+        // 240 x 135 is the first small level.
+        {1920, 1080, 6, 2, {{0, 0, 120, 67}, {128, 0, 60, 33}, {192, 0, 30, 16}}, {222, 67}},
+        {40, 12, 16, 1, {}, {0, 0}},
+        {1920, 1080, 1, 0, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto sizes = BloomEffect::LevelSizes(c.w, c.h, c.iterations);
+        const size_t base = BloomEffect::TailBase(sizes);
+        std::pair<int, int> atlas;
+        EXPECT_EQ(base, c.base) << c.w << " x " << c.h << ", " << c.iterations;
+        EXPECT_EQ(BloomEffect::TailAreas(sizes, base, atlas), c.areas)
+            << c.w << ", " << c.iterations;
+        EXPECT_EQ(atlas, c.atlas) << c.w << ", " << c.iterations;
+    }
 }
 
 TEST(BloomEffect, FilterOfTheThresholdAndItsKnee) {

@@ -2,9 +2,9 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/services/Log.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -31,8 +31,22 @@ Shader* ImageEffectContext::shader(const std::string& name, const char* fragment
     return raw;
 }
 
-void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destination,
-                              Shader& shader, bool additive) {
+void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destination, Shader& shader,
+                              bool additive) {
+    bindPass(source, destination, shader, additive);
+    drawTriangle();
+    if (additive) glDisable(GL_BLEND);
+}
+
+void ImageEffectContext::drawArea(const RenderTarget& source, RenderTarget& destination,
+                                  Shader& shader, const int (&area)[4]) {
+    bindPass(source, destination, shader, false);
+    glViewport(area[0], area[1], area[2], area[3]);
+    drawTriangle();
+}
+
+void ImageEffectContext::bindPass(const RenderTarget& source, RenderTarget& destination,
+                                  Shader& shader, bool additive) {
     if (!vao_) glGenVertexArrays(1, &vao_);
     destination.bind();
     glDisable(GL_DEPTH_TEST);
@@ -51,10 +65,12 @@ void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destinat
     glBindSampler(0, 0);
     shader.set("uSource", 0);
     shader.set("uTexel", Vec2{1.0f / float(source.width()), 1.0f / float(source.height())});
+}
+
+void ImageEffectContext::drawTriangle() {
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    if (additive) glDisable(GL_BLEND);
 }
 
 void ImageEffectContext::copy(const RenderTarget& source, RenderTarget& destination) {

@@ -32,6 +32,10 @@ class ImageEffectContext {
     // `destination` holds instead of replacing it.
     void draw(const RenderTarget& source, RenderTarget& destination, Shader& shader,
               bool additive = false);
+    // The same pass drawn only into the pixels x, y, w, h of `destination`; passes
+    // into one target one after another share its binding.
+    void drawArea(const RenderTarget& source, RenderTarget& destination, Shader& shader,
+                  const int (&area)[4]);
     void copy(const RenderTarget& source, RenderTarget& destination);
     // Draws `source` into the window's framebuffer (of the same size), texel for
     // texel. A draw, not a blit: a software rasteriser's blit into the window is a
@@ -39,6 +43,10 @@ class ImageEffectContext {
     bool copyToWindow(const RenderTarget& source);
 
   private:
+    void bindPass(const RenderTarget& source, RenderTarget& destination, Shader& shader,
+                  bool additive);
+    void drawTriangle();
+
     RenderTargetPool& pool_;
     std::map<std::string, std::unique_ptr<Shader>> shaders_;
     std::map<std::string, bool> failed_;

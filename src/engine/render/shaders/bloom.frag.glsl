@@ -1,12 +1,20 @@
 // The bloom passes, one program each (PASS): 0 box down-sampling with the
 // brightness threshold, 1 box down-sampling, 2 box up-sampling (added onto the
-// larger level by blending), 3 the glow added to the picture, 4 the glow alone.
+// larger level by blending), 3 the glow added to the picture, 4 the glow alone;
+// 5 and 6 the chain's tail (see BloomPass.h): 5 one tail level as a wide box of
+// the level above the tail, 6 all tail levels up-sampled and added onto it; 7 the
+// glow alone, added by blending onto a copy of the picture (the final pass when
+// the picture could be copied).
 in vec2 vUv;
 uniform sampler2D uSource;     // the current picture of the chain
 uniform vec2 uTexel;           // 1 / its size
 uniform vec4 uFilter;          // threshold, threshold - knee, 2 knee, 0.25 / knee
 uniform float uIntensity;      // linear
 uniform sampler2D uSourceTex;  // the camera's picture (pass 3)
+uniform int uTaps;             // taps a side (pass 5)
+uniform vec2 uStep;            // texels of uSource per pixel of the level (pass 5)
+uniform vec4 uRects[15];       // the tail levels' pixel areas in uSource (pass 6)
+uniform int uLevels;           // how many (pass 6)
 out vec4 fragColour;
 
 // Four bilinear taps `delta` texels off the centre: a 4 x 4 box going down, a
@@ -26,9 +34,46 @@ vec3 prefilter(vec3 c) {
     return c * contribution;
 }
 
+#if PASS == 5
+// A box two of this level's pixels wide round this pixel (as the chain's boxes
+// are), from uTaps x uTaps bilinear taps, each the mean of about 2 x 2 texels.
+vec3 wideBox() {
+    vec3 sum = vec3(0.0);
+    float n = float(uTaps);
+    for (int y = 0; y < uTaps; ++y)
+        for (int x = 0; x < uTaps; ++x) {
+            vec2 o = ((2.0 * vec2(x, y) + 1.0) / n - 1.0) * uStep;
+            sum += texture(uSource, vUv + o * uTexel).rgb;
+        }
+    return sum / (n * n);
+}
+#endif
+
+#if PASS == 6
+// The cubic B-spline through the texels of `area` at `p` (texels of that area),
+// from four bilinear taps kept inside the area.
+vec3 bspline(vec4 area, vec2 p) {
+    vec2 t = p - 0.5;
+    vec2 i = floor(t), f = t - i;
+    vec2 f2 = f * f, f3 = f2 * f;
+    vec2 w0 = (1.0 - 3.0 * f + 3.0 * f2 - f3) / 6.0;
+    vec2 w1 = (4.0 - 6.0 * f2 + 3.0 * f3) / 6.0;
+    vec2 w3 = f3 / 6.0;
+    vec2 g0 = w0 + w1, g1 = 1.0 - g0;
+    vec2 lo = vec2(0.5), hi = area.zw - 0.5;
+    vec2 p0 = (area.xy + clamp(i - 0.5 + w1 / g0, lo, hi)) * uTexel;
+    vec2 p1 = (area.xy + clamp(i + 1.5 + w3 / g1, lo, hi)) * uTexel;
+    return g0.y * (g0.x * texture(uSource, p0).rgb + g1.x * texture(uSource, vec2(p1.x, p0.y)).rgb) +
+           g1.y * (g0.x * texture(uSource, vec2(p0.x, p1.y)).rgb + g1.x * texture(uSource, p1).rgb);
+}
+#endif
+
 void main() {
 #if PASS == 0
-    fragColour = vec4(prefilter(box(1.0)), 1.0);
+    // One bilinear tap between four texels: the mean of each 2 x 2 block of the
+    // picture. The blur comes from the smaller levels; at full size four taps cost
+    // a software rasteriser three times as much for the same glow.
+    fragColour = vec4(prefilter(texture(uSource, vUv).rgb), 1.0);
 #elif PASS == 1
     fragColour = vec4(box(1.0), 1.0);
 #elif PASS == 2
@@ -38,7 +83,15 @@ void main() {
     // four taps of the way up cost more here than the rest of the chain.
     vec3 c = texture(uSourceTex, vUv).rgb + uIntensity * texture(uSource, vUv).rgb;
     fragColour = vec4(c, 1.0);
-#else
+#elif PASS == 4
     fragColour = vec4(uIntensity * box(0.5), 1.0);
+#elif PASS == 5
+    fragColour = vec4(wideBox(), 1.0);
+#elif PASS == 7
+    fragColour = vec4(uIntensity * texture(uSource, vUv).rgb, 1.0);
+#else
+    vec3 sum = vec3(0.0);
+    for (int j = 0; j < uLevels; ++j) sum += bspline(uRects[j], vUv * uRects[j].zw);
+    fragColour = vec4(sum, 1.0);
 #endif
 }
