@@ -1,0 +1,68 @@
+#include "autoplay/GuardTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kTurnSeen = 25;        // degrees per second that count as turning
+constexpr float kSteadyBeforePick = 0.3f;  // straight this long before a turn counts as a pick
+
+float headingChange(float from, float to) {
+    return std::remainder(to - from, 360.0f);
+}
+
+}  // namespace
+
+void GuardTrack::observe(double time, engine::Vec3 at, float heading) {
+    if (!seen_) {
+        seen_ = true;
+        lastTime_ = time;
+        steadySince_ = time;
+        at_ = at;
+        heading_ = heading;
+        return;
+    }
+    const float dt = static_cast<float>(time - lastTime_);
+    if (dt <= 1e-4f) return;
+    const float rate = std::fabs(headingChange(heading_, heading)) / dt;
+    const engine::Vec3 moved = at - at_;
+    const engine::Vec3 velocity{moved.x / dt, 0, moved.z / dt};
+    const bool started = velocity_.magnitude() < 0.05f && velocity.magnitude() > 0.2f;
+    const bool turning = rate > kTurnSeen;
+    // A turn (or a start from standing) after walking straight is a new pick.
+    if ((turning && !turning_) || started)
+        if (time - steadySince_ >= kSteadyBeforePick) pickedAt_ = lastTime_;
+    if (turning != turning_ || started) steadySince_ = time;
+    turning_ = turning;
+    velocity_ = velocity;
+    lastTime_ = time;
+    at_ = at;
+    heading_ = heading;
+}
+
+std::optional<double> GuardTrack::nextPick() const {
+    if (!pickedAt_) return std::nullopt;
+    const double picks = std::floor((lastTime_ - *pickedAt_) / period_) + 1;
+    return *pickedAt_ + picks * period_;
+}
+
+GuardForecast GuardTrack::foresee(float ahead) const {
+    GuardForecast f;
+    f.heading = heading_;
+    f.standing = at_;
+    // Until the next pick it goes on as it goes; a turn under way may go on too.
+    const std::optional<double> pick = nextPick();
+    const float known =
+        pick ? std::clamp(static_cast<float>(*pick - lastTime_) - 0.1f, 0.0f, period_) : 0.0f;
+    const float straight = std::min(ahead, known);
+    f.at = at_ + velocity_ * straight;
+    if (turning_) f.turnSpread = turnRate_ * straight;
+    const float beyond = ahead - straight;
+    if (beyond > 0) {
+        f.turnSpread += turnRate_ * beyond;
+        f.drift = pace_ * beyond;
+    }
+    f.turnSpread = std::min(f.turnSpread, 180.0f);
+    return f;
+}

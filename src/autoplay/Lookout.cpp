@@ -1,0 +1,37 @@
+#include "autoplay/Lookout.h"
+
+#include <cmath>
+
+#include "ai/EnemyAI.h"
+#include "ai/FieldOfView.h"
+#include "engine/core/Entity.h"
+#include "engine/nav/NavAgent.h"
+
+void Lookout::look(double time) {
+    watched_.clear();
+    for (const GuardSight& g : view_.guards()) {
+        engine::Entity& e = *g.entity;
+        auto it = byId_.find(e.id());
+        if (it == byId_.end()) {
+            const engine::NavAgent* agent = e.getComponent<engine::NavAgent>();
+            const float turnRate = agent ? agent->angularSpeed : 360.0f;
+            it = byId_.emplace(e.id(), Seen{WatchedGuard{GuardTrack(EnemyAI::kPatrolPeriod,
+                                                                    turnRate,
+                                                                    EnemyAI::kPatrolSpeed),
+                                                         {}, true}})
+                     .first;
+        }
+        Seen& seen = it->second;
+        const engine::Vec3 forward = e.transform().forward();
+        const float heading = std::atan2(forward.x, forward.z) * 57.29578f;
+        seen.guard.track.observe(time, e.transform().position(), heading);
+        seen.guard.cone = {g.cone->viewRadius, g.cone->viewAngle};
+        // The cone's tint and the icon show these.
+        const bool alarmed = !g.cone->registeredNames().empty();
+        if (alarmed && !seen.alarmed) ++registrations_;
+        seen.alarmed = alarmed;
+        seen.guard.calm = !alarmed && (g.ai->theAiType == E_AI_Type::Normal ||
+                                       g.ai->theAiType == E_AI_Type::Null);
+        watched_.push_back(seen.guard);
+    }
+}
