@@ -6,6 +6,7 @@
 namespace {
 constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
+constexpr float kNear = 1.2f;
 }  // namespace
 
 float flatDistance(engine::Vec3 a, engine::Vec3 b) {
@@ -34,7 +35,8 @@ bool ConeForecast::seesFrom(engine::Vec3 from, float heading, const ConeShape& c
     const float dx = p.x - from.x, dz = p.z - from.z;
     const float d = std::hypot(dx, dz);
     if (d > cone.radius + rangeMargin) return false;
-    if (d > 0.3f && angleMargin < 180) {
+    // Right beside a guard the angle does not save anyone.
+    if (d > kNear && angleMargin < 180) {
         const float off = std::fabs(std::remainder(std::atan2(dx, dz) * kDeg - heading, 360.0f));
         if (off >= cone.angle / 2 + angleMargin) return false;
     }

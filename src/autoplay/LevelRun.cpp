@@ -290,12 +290,47 @@ bool LevelRun::clear(const std::vector<Vec3>& way, const WayTiming& timing, bool
     return !forecast_.threatened(guards, way.front(), first, timing.pace, kReact);
 }
 
+bool LevelRun::chased() const {
+    for (const WatchedGuard& g : lookout_.guards())
+        if (!g.calm) return true;
+    return false;
+}
+
+// Seen after all: off to the nearest grass, crouched there until every guard has
+// given up (a player crouched in grass is hidden even from a guard that saw it).
+bool LevelRun::hide() {
+    const Vec3 at = view_.player();
+    std::optional<Vec3> best;
+    float bestLength = 1e9f;
+    for (const GrassTile& tile : view_.grass()) {
+        const Vec3 spot{tile.centre.x, 0, tile.centre.z};
+        if (std::optional<float> length = walkLength(at, spot); length && *length < bestLength) {
+            bestLength = *length;
+            best = spot;
+        }
+    }
+    engine::Log::info("autoplay: seen; hiding");
+    if (best) {
+        const std::vector<Vec3> way = corners(at, *best);
+        for (size_t i = 1; i < way.size(); ++i)
+            if (reach(way[i], 0.3f, false) != Step::Arrived) break;
+    }
+    thumb_.release();
+    for (int i = 0; i < 1200 && chased(); ++i)
+        if (!frame()) return false;
+    return frames(30);
+}
+
 bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timing, bool whole) {
     if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
         std::fprintf(stderr, "stretch %.2f %.2f -> %.2f %.2f at %.2f\n", way.front().x,
                      way.front().z, way.back().x, way.back().z, host_.world.time());
     int waited = 0;
     while (!clear(way, timing, whole)) {
+        if (chased()) {
+            if (!hide()) return false;
+            return false;  // from where it hid, the way is planned again
+        }
         if (std::getenv("TIPTOE_AUTOPLAY_ECHO") && ++waited % 10 == 0)
             for (const WatchedGuard& g : lookout_.guards()) {
                 auto pick = g.track.nextPick();

@@ -60,6 +60,8 @@ class LevelRun {
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
     bool avoided(engine::Vec3 p) const;
+    bool chased() const;
+    bool hide();
 
     AutoplayHost& host_;
     Thumb& thumb_;

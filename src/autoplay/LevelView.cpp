@@ -63,7 +63,8 @@ int LevelView::freed() const {
 
 bool LevelView::started() const {
     GameManager* gm = GameManager::Instance.get();
-    return gm && gm->GameType == E_GameType::Starting;
+    // Running, with the joystick up to take the thumb.
+    return gm && gm->GameType == E_GameType::Starting && gm->IsCanvas;
 }
 
 bool LevelView::lost() const {
