@@ -7,6 +7,7 @@ namespace {
 
 constexpr float kTurnSeen = 25;        // degrees per second that count as turning
 constexpr float kSteadyBeforePick = 0.3f;  // straight this long before a turn counts as a pick
+constexpr double kTurnShows = 0.3;         // a pick's turn shows within this long
 
 float headingChange(float from, float to) {
     return std::remainder(to - from, 360.0f);
@@ -57,7 +58,9 @@ GuardForecast GuardTrack::foresee(float ahead) const {
         pick ? std::clamp(static_cast<float>(*pick - lastTime_) - 0.1f, 0.0f, period_) : 0.0f;
     const float straight = std::min(ahead, known);
     f.at = at_ + velocity_ * straight;
-    if (turning_) f.turnSpread = turnRate_ * straight;
+    // A turn under way, or one about to show just after a pick, ends anywhere.
+    const bool justPicked = pick && lastTime_ - (*pick - period_) < kTurnShows;
+    if (turning_ || justPicked) f.turnSpread = turnRate_ * straight;
     const float beyond = ahead - straight;
     if (beyond > 0) {
         f.turnSpread += turnRate_ * beyond;

@@ -184,6 +184,8 @@ bool LevelRun::traverse(const RouteLeg& leg) {
     WayTiming crossing;
     crossing.pace = std::max(0.5f, flatDistance(view_.player(), leg.to)) / t.seconds;
     crossing.paceSlack = 0.1f;
+    // The crouch shows about a quarter second after the landing.
+    crossing.settle = 0.4f;
     if (!waitUntilSafe({view_.player(), leg.to}, crossing, true)) return false;
     bool started = false;
     for (int i = 0; i < 90 && !started; ++i) {
@@ -192,9 +194,16 @@ bool LevelRun::traverse(const RouteLeg& leg) {
         started = view_.traversing();
     }
     if (!started) return false;
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
+        std::fprintf(stderr, "traversal under way at %.2f\n", host_.world.time());
     for (int i = 0; i < 600 && view_.traversing(); ++i)
         if (!frame()) return false;
     thumb_.release();
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
+        const double landed = host_.world.time();
+        for (int i = 0; i < 200 && !view_.crouched(); ++i) frame();
+        std::fprintf(stderr, "crouched %.2f s after landing\n", host_.world.time() - landed);
+    }
     return !view_.traversing() && flatDistance(view_.player(), leg.to) < 0.6f;
 }
 

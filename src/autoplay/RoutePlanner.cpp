@@ -31,7 +31,7 @@ std::optional<std::vector<RouteLeg>> RoutePlanner::plan(engine::Vec3 from, engin
         };
         if (at >= 2) {  // across its own traversal
             const size_t other = at % 2 == 0 ? at + 1 : at - 1;
-            relax(other, traversals_[(at - 2) / 2].seconds * pace_, true);
+            relax(other, traversalCost(traversals_[(at - 2) / 2]), true);
         }
         for (size_t next = 1; next < n; ++next) {
             if (done[next] || next == at) continue;
@@ -52,12 +52,18 @@ std::optional<std::vector<RouteLeg>> RoutePlanner::plan(engine::Vec3 from, engin
     return legs;
 }
 
+// A traversal takes its time, and the waiting for a safe moment before it (it is
+// seen from afar and cannot be broken off): worth a good walk round.
+float RoutePlanner::traversalCost(const Traversal& t) const {
+    return t.seconds * pace_ + kTraversalPenalty;
+}
+
 float RoutePlanner::cost(const std::vector<RouteLeg>& legs, engine::Vec3 from) const {
     float total = 0;
     engine::Vec3 at = from;
     for (const RouteLeg& leg : legs) {
         if (leg.traverse)
-            total += traversals_[leg.traversal].seconds * pace_;
+            total += traversalCost(traversals_[leg.traversal]);
         else if (std::optional<float> length = reach_(at, leg.to))
             total += *length;
         at = leg.to;

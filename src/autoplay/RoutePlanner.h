@@ -3,7 +3,7 @@
 // (vaults and crawls): the links stay off until a traversal starts, so the ground
 // falls apart into pieces that only a traversal joins. The planner looks for the
 // cheapest chain of walks and traversals: a walk costs its length, a traversal the
-// time it takes at walking pace. Walks are asked of `reach` (the walking length
+// time it takes at walking pace and a fixed penalty for the wait before it. Walks are asked of `reach` (the walking length
 // between two points, or nothing where the ground does not join them).
 #include <functional>
 #include <optional>
@@ -37,7 +37,10 @@ class RoutePlanner {
     // The cost of a plan (walked metres plus traversal time at pace).
     float cost(const std::vector<RouteLeg>& legs, engine::Vec3 from) const;
 
+    static constexpr float kTraversalPenalty = 10;  // metres
+
   private:
+    float traversalCost(const Traversal& t) const;
     WalkLength reach_;
     float pace_;
     std::vector<Traversal> traversals_;
