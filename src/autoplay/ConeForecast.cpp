@@ -7,6 +7,8 @@ namespace {
 constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
 constexpr float kNear = 1.2f;
+constexpr float kPastPick = 0.6f;
+constexpr float kCloseQuarters = 2.5f;
 }  // namespace
 
 float flatDistance(engine::Vec3 a, engine::Vec3 b) {
@@ -70,12 +72,17 @@ bool ConeForecast::waySafe(const std::vector<WatchedGuard>& guards,
         const bool nearEnd = flatDistance(g.track.position(), way.back()) <
                              g.cone.radius + timing.rangeMargin + 0.7f * total + 1.0f;
         for (float tau = 0; tau <= total; tau += kTimeStep) {
-            if (tau > known && !(whole && nearEnd)) break;
+            // Close by, a little past the next pick too: a turn there shows too
+            // late for the watch on the way to lift the thumb in time.
+            const bool followed = whole && nearEnd;
+            const bool pastPick = tau > known && !followed;
+            if (tau > known + kPastPick && !followed) break;
             const float lo = timing.pace * (tau - timing.paceSlack);
             const float hi = timing.pace * (tau + timing.paceSlack);
             for (const auto& [s, p] : points) {
                 const bool standing = s == length && tau * timing.pace > length;
                 if ((s < lo || s > hi) && !standing) continue;
+                if (pastPick && flatDistance(p, g.track.position()) > kCloseQuarters) continue;
                 if (mayReach(g, tau, p, timing.rangeMargin, timing.angleMargin)) return false;
             }
         }

@@ -276,6 +276,11 @@ LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
             const Vec3 heading = flatDirection(at, target);
             if (forecast_.threatened(lookout_.guards(), at, heading, kPace, kReact)) {
                 thumb_.release();
+                if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
+                    std::fprintf(stderr, "interrupted at %.2f %.2f at %.2f\n", at.x, at.z,
+                                 host_.world.time());
+                    echoGuards();
+                }
                 return Step::Interrupted;
             }
         }
@@ -297,6 +302,15 @@ bool LevelRun::clear(const std::vector<Vec3>& way, const WayTiming& timing, bool
     if (!forecast_.waySafe(guards, way, timing, whole)) return false;
     const Vec3 first = way.size() >= 2 ? flatDirection(way[0], way[1]) : Vec3{};
     return !forecast_.threatened(guards, way.front(), first, timing.pace, kReact);
+}
+
+void LevelRun::echoGuards() const {
+    for (const WatchedGuard& g : lookout_.guards()) {
+        auto pick = g.track.nextPick();
+        std::fprintf(stderr, "  guard %.2f %.2f h %.0f calm %d next %.2f now %.2f\n",
+                     g.track.position().x, g.track.position().z, g.track.heading(), g.calm,
+                     pick ? *pick : -1.0, g.track.lastLook());
+    }
 }
 
 bool LevelRun::chased() const {
@@ -331,22 +345,18 @@ bool LevelRun::hide() {
 }
 
 bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timing, bool whole) {
-    if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
         std::fprintf(stderr, "stretch %.2f %.2f -> %.2f %.2f at %.2f\n", way.front().x,
                      way.front().z, way.back().x, way.back().z, host_.world.time());
+        echoGuards();
+    }
     int waited = 0;
     while (!clear(way, timing, whole)) {
         if (chased()) {
             if (!hide()) return false;
             return false;  // from where it hid, the way is planned again
         }
-        if (std::getenv("TIPTOE_AUTOPLAY_ECHO") && ++waited % 10 == 0)
-            for (const WatchedGuard& g : lookout_.guards()) {
-                auto pick = g.track.nextPick();
-                std::fprintf(stderr, "  guard %.2f %.2f h %.0f calm %d next %.2f now %.2f\n",
-                             g.track.position().x, g.track.position().z, g.track.heading(),
-                             g.calm, pick ? *pick : -1.0, g.track.lastLook());
-            }
+        if (std::getenv("TIPTOE_AUTOPLAY_ECHO") && ++waited % 10 == 0) echoGuards();
         thumb_.release();
         if (!frames(6)) return false;
     }

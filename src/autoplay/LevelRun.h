@@ -61,6 +61,7 @@ class LevelRun {
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
     bool avoided(engine::Vec3 p) const;
     bool chased() const;
+    void echoGuards() const;  // to follow a run by eye
     bool hide();
 
     AutoplayHost& host_;
