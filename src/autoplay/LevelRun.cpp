@@ -199,11 +199,6 @@ bool LevelRun::traverse(const RouteLeg& leg) {
     for (int i = 0; i < 600 && view_.traversing(); ++i)
         if (!frame()) return false;
     thumb_.release();
-    if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
-        const double landed = host_.world.time();
-        for (int i = 0; i < 200 && !view_.crouched(); ++i) frame();
-        std::fprintf(stderr, "crouched %.2f s after landing\n", host_.world.time() - landed);
-    }
     return !view_.traversing() && flatDistance(view_.player(), leg.to) < 0.6f;
 }
 

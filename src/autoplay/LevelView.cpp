@@ -82,11 +82,6 @@ bool LevelView::traversing() const {
     return p && (p->IsJump() || p->IsCrawling());
 }
 
-bool LevelView::crouched() const {
-    PlayerControllor* p = PlayerControllor::Instance.get();
-    return p && p->HandleCrouch();
-}
-
 bool LevelView::houseShown() const {
     GameManager* gm = GameManager::Instance.get();
     return gm && gm->House.get() && gm->House->activeInHierarchy();

@@ -48,7 +48,6 @@ class LevelView {
     bool lost() const;
     bool arrived() const;  // the player has walked into the house
     bool traversing() const;
-    bool crouched() const;  // the crouch shows (out of a cone's sight)
     bool houseShown() const;
     engine::Vec3 houseDoor() const;  // the exit area of the house
 
