@@ -6,6 +6,8 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/MyjoyStick.h"
 
 using engine::PointerPhase;
 
@@ -22,6 +24,22 @@ void Thumb::press() {
     if (down_) return;
     world_.input().queuePointer({PointerPhase::Down, rest()});
     down_ = true;
+    justPressed_ = true;
+}
+
+// Where the ring shows on the screen and its radius in pixels; right after the
+// press it comes under the thumb.
+bool Thumb::ring(engine::Vec2& centre, float& radius) const {
+    MyjoyStick* stick = MyjoyStick::Instance.get();
+    engine::ui::RectTransform* rt = stick ? stick->background.get() : nullptr;
+    if (!rt || !rt->entity().activeInHierarchy()) return false;
+    const engine::Rect r = rt->screenRect();
+    if (r.width <= 0) return false;
+    centre = justPressed_ && stick->joystickType != JoystickType::Fixed
+                 ? rest()
+                 : engine::Vec2{r.x + r.width / 2, r.y + r.height / 2};
+    radius = r.width / 2;
+    return true;
 }
 
 void Thumb::steer(engine::Vec3 from, engine::Vec3 towards) {
@@ -35,9 +53,15 @@ void Thumb::steer(engine::Vec3 from, engine::Vec3 towards) {
     }
     const float length = std::hypot(dir.x, dir.y);
     if (length < 1e-5f) return;
-    const engine::Vec2 r = rest();
+    // Just inside the ring's edge: nearly full speed, and a ring that follows a
+    // thumb beyond its edge stays put, so the push keeps its direction.
+    engine::Vec2 centre = rest();
+    float push = reach();
+    float radius = 0;
+    if (ring(centre, radius)) push = radius * kPushInside;
+    justPressed_ = false;
     world_.input().queuePointer(
-        {PointerPhase::Move, {r.x + dir.x / length * reach(), r.y + dir.y / length * reach()}});
+        {PointerPhase::Move, {centre.x + dir.x / length * push, centre.y + dir.y / length * push}});
 }
 
 void Thumb::release() {
