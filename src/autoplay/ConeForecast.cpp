@@ -7,8 +7,8 @@ namespace {
 constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
 constexpr float kNear = 1.2f;
-constexpr float kPastPick = 0.45f;
-constexpr float kCloseQuarters = 1.8f;
+constexpr float kPastPick = 0.35f;
+constexpr float kCloseQuarters = 1.5f;
 }  // namespace
 
 float flatDistance(engine::Vec3 a, engine::Vec3 b) {
