@@ -4,7 +4,8 @@
 // and the puzzle stations to come) is its own class; `TaskKind` finds a level's
 // tasks of its kind. The level run picks, among the open tasks, the one its
 // planner reaches most cheaply, walks there with the guards in mind and calls
-// `arrive`.
+// `arrive`. Friendly wanderers to lead or to keep clear of come in the same way, as
+// a TaskKind or as an AvoidKind (AvoidArea.h).
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ class AutoplayTask {
     // Where to walk, and how near counts as there.
     virtual engine::Vec3 goal(const LevelView& view) const = 0;
     virtual float within() const { return 0.25f; }
-    // Lower goes first among open tasks (the house after everything else).
+    // Lower goes first among open tasks (the house, once it shows, before spare fruit).
     virtual int rank() const { return 0; }
     // Once there: what the place asks (a station's solver watches and taps here).
     // False when it could not be done; the run then tries other tasks first.

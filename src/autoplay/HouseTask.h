@@ -10,7 +10,8 @@ class HouseTask : public AutoplayTask {
     bool open(const LevelView& view) const override;
     engine::Vec3 goal(const LevelView& view) const override;
     float within() const override { return 0.4f; }
-    int rank() const override { return 1; }
+    // The house shows once the targets are met: nothing else is needed then.
+    int rank() const override { return -1; }
 
     class Kind : public TaskKind {
       public:

@@ -11,8 +11,6 @@
 class StationSolver : public AutoplayTask {
   public:
     bool arrive(LevelRun& run) final { return solve(run); }
-    // Stations wait until the fruit and keys on the way are in hand.
-    int rank() const override { return 0; }
 
   protected:
     virtual bool solve(LevelRun& run) = 0;
