@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -37,8 +39,9 @@ struct AutoplayOutput {
     std::string out;
 };
 
-AutoplayOutput autoplay(const TempDir& dir, const std::string& args) {
-    const std::string cmd = std::string(TIPTOE_BINARY) + " --headless --autoplay --data " +
+AutoplayOutput autoplay(const TempDir& dir, const std::string& args,
+                        const std::string& launcher = std::string(TIPTOE_BINARY) + " --headless") {
+    const std::string cmd = launcher + " --autoplay --data " +
                             (dir.path() / "data").string() + " " + args + " 2>" +
                             (dir.path() / "err.txt").string();
     AutoplayOutput run;
@@ -88,6 +91,27 @@ TEST(AutoplayRun, ALevelNotWonInTimeEndsTheRunWithItsReason) {
     EXPECT_NE(run.out.find("autoplay Level1: not won (not won within 2 s of game time) after "),
               std::string::npos)
         << run.out;
+}
+
+// In a window it starts from the title, taps the tutorial, wins the first level,
+// taps the win panel's button and plays on in the next.
+TEST(AutoplayRun, InAWindowTapsThroughTheWinPanelIntoTheNextLevel) {
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    if (!display && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no display, no xvfb-run";
+    TempDir dir("autoplay");
+    const std::string binary = std::string(TIPTOE_BINARY) + " --window 270x480 --dt 0.016666667";
+    const AutoplayOutput run =
+        autoplay(dir, "--seed 3 --frames 1080 --trace " + (dir.path() / "trace.jsonl").string(),
+                 display ? binary : "xvfb-run -a -s '-screen 0 1280x1024x24' " + binary);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("autoplay Level1: won in "), std::string::npos) << run.out;
+    std::ifstream trace(dir.path() / "trace.jsonl");
+    bool next = false;
+    for (std::string line; std::getline(trace, line);)
+        next = next || (line.find("\"kind\":\"scene\"") != std::string::npos &&
+                        line.find("\"name\":\"Level2\"") != std::string::npos);
+    EXPECT_TRUE(next) << "the second level never loaded";
 }
 
 TEST(AutoplayRun, DoesNotGoWithAScript) {
