@@ -36,6 +36,11 @@ Vec3 LevelView::player() const {
     return p ? p->transform().position() : Vec3{};
 }
 
+std::string LevelView::playerName() const {
+    PlayerControllor* p = PlayerControllor::Instance.get();
+    return p ? p->entity().name() : std::string();
+}
+
 int LevelView::health() const {
     PlayerControllor* p = PlayerControllor::Instance.get();
     return p ? p->PlayerHP : 0;

@@ -39,6 +39,7 @@ class LevelView {
     int controller() const;
 
     engine::Vec3 player() const;
+    std::string playerName() const;
     int health() const;
     int fruit() const;
     int fruitTarget() const;

@@ -1,6 +1,8 @@
 #include "autoplay/Lookout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ai/EnemyAI.h"
 #include "ai/FieldOfView.h"
@@ -9,6 +11,7 @@
 
 void Lookout::look(double time) {
     watched_.clear();
+    const std::string playerName = view_.playerName();
     for (const GuardSight& g : view_.guards()) {
         engine::Entity& e = *g.entity;
         auto it = byId_.find(e.id());
@@ -26,10 +29,13 @@ void Lookout::look(double time) {
         const float heading = std::atan2(forward.x, forward.z) * 57.29578f;
         seen.guard.track.observe(time, e.transform().position(), heading);
         seen.guard.cone = {g.cone->viewRadius, g.cone->viewAngle};
-        // The cone's tint and the icon show these.
-        const bool alarmed = !g.cone->registeredNames().empty();
-        if (alarmed && !seen.alarmed) ++registrations_;
-        seen.alarmed = alarmed;
+        // The cone's tint and the icon show these; only the player's registration
+        // counts (a friendly wanderer may be seen too).
+        const std::vector<std::string> names = g.cone->registeredNames();
+        const bool alarmed = !names.empty();
+        const bool player = std::find(names.begin(), names.end(), playerName) != names.end();
+        if (player && !seen.playerSeen) ++registrations_;
+        seen.playerSeen = player;
         seen.guard.calm = !alarmed && (g.ai->theAiType == E_AI_Type::Normal ||
                                        g.ai->theAiType == E_AI_Type::Null);
         watched_.push_back(seen.guard);

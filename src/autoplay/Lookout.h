@@ -2,7 +2,7 @@
 // Watches the guards of a level every frame, as a player keeps an eye on them:
 // feeds each one's GuardTrack with where it stands and faces, notes whether it is
 // calm (its cone pale, no "!" over its head), and counts the times a guard's cone
-// registered someone (the "!" coming up).
+// registered the player (the "!" coming up over it).
 #include <map>
 #include <vector>
 
@@ -20,7 +20,7 @@ class Lookout {
   private:
     struct Seen {
         WatchedGuard guard;
-        bool alarmed = false;
+        bool playerSeen = false;
     };
     const LevelView& view_;
     std::map<int, Seen> byId_;
