@@ -92,34 +92,19 @@ LevelOutcome LevelRun::play() {
     for (const auto& kind : avoidKinds_) kind->addAreas(view_, areas_);
     lookout_.look(startedAt_);
 
-    std::map<std::string, int> failures;
     while (!view_.arrived() && ended_.empty()) {
-        // The cheapest open task, those that failed often last.
         auto tasks = currentTasks();
-        AutoplayTask* best = nullptr;
-        std::tuple<int, int, float> bestKey{0, 0, 0};
-        const Vec3 at = view_.player();
-        for (const auto& task : tasks) {
-            const Vec3 goal = task->goal(view_);
-            if (avoided(goal)) continue;
-            auto legs = planner_.plan(at, goal);
-            if (!legs) continue;
-            std::tuple<int, int, float> key{failures[task->what()] >= kTriesPerTask, task->rank(),
-                                            planner_.cost(*legs, at)};
-            if (!best || key < bestKey) {
-                best = task.get();
-                bestKey = key;
-            }
-        }
-        if (!best) {  // nothing reachable yet: the house may be landing, a door opening
+        AutoplayTask* task = pickTask(tasks);
+        if (!task) {  // nothing reachable yet: the house may be landing, a door opening
             thumb_.release();
             frames(30);
             continue;
         }
-        engine::Log::info("autoplay: " + best->what());
-        const bool finished = doTask(*best) && frames(2) && best->done(view_);
+        engine::Log::info("autoplay: " + task->what());
+        const std::string key = taskKey(*task);
+        const bool finished = doTask(*task) && frames(2) && task->done(view_);
         if (!finished && ended_.empty()) {
-            ++failures[best->what()];
+            ++failures_[key];
             thumb_.release();
             frames(10);
         }
@@ -146,6 +131,33 @@ LevelOutcome LevelRun::play() {
     out.registrations = lookout_.registrations();
     if (!out.won) out.reason = ended_.empty() ? "the win panel never showed" : ended_;
     return out;
+}
+
+// Tasks are told apart by what and where (fruit may share a name).
+std::string LevelRun::taskKey(const AutoplayTask& task) const {
+    const Vec3 goal = task.goal(view_);
+    return task.what() + "@" + std::to_string(std::lround(goal.x * 10)) + "," +
+           std::to_string(std::lround(goal.z * 10));
+}
+
+// The open task reached most cheaply, by rank; those that failed often go last.
+AutoplayTask* LevelRun::pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks) {
+    AutoplayTask* best = nullptr;
+    std::tuple<bool, int, float> bestKey{false, 0, 0};
+    const Vec3 at = view_.player();
+    for (const auto& task : tasks) {
+        const Vec3 goal = task->goal(view_);
+        if (avoided(goal)) continue;
+        const auto legs = planner_.plan(at, goal);
+        if (!legs) continue;
+        const std::tuple<bool, int, float> key{failures_[taskKey(*task)] >= kTriesPerTask,
+                                               task->rank(), planner_.cost(*legs, at)};
+        if (!best || key < bestKey) {
+            best = task.get();
+            bestKey = key;
+        }
+    }
+    return best;
 }
 
 std::vector<std::unique_ptr<AutoplayTask>> LevelRun::currentTasks() {

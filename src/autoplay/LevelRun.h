@@ -4,6 +4,7 @@
 // stretch only when the guards' foreseen cones stay off it, lifts the thumb (and
 // so crouches, out of sight) when a cone comes at it anyway, and does what the
 // place asks once there. The house comes last, when it shows.
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,6 +52,8 @@ class LevelRun {
   private:
     enum class Step { Arrived, Interrupted, Failed };
     std::vector<std::unique_ptr<AutoplayTask>> currentTasks();
+    AutoplayTask* pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks);
+    std::string taskKey(const AutoplayTask& task) const;
     bool doTask(AutoplayTask& task);
     bool follow(const std::vector<RouteLeg>& legs, float within);
     bool traverse(const RouteLeg& leg);
@@ -76,6 +79,7 @@ class LevelRun {
     double timeLimit_;
     double startedAt_ = 0;
     int controller_ = -1;
+    std::map<std::string, int> failures_;  // by taskKey
     int hits_ = 0;
     int lastHealth_ = 0;
     std::string ended_;
