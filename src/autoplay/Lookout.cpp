@@ -6,8 +6,18 @@
 
 #include "ai/EnemyAI.h"
 #include "ai/FieldOfView.h"
+#include "ai/ViewConeColour.h"
 #include "engine/core/Entity.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/render/MeshRenderer.h"
+
+// The cone shows red while its guard chases, charges or strikes.
+bool Lookout::redCone(const GuardSight& g) {
+    auto* tint = g.entity->getComponentInChildren<ViewConeColour>();
+    auto* cone = tint ? tint->entity().getComponent<engine::MeshRenderer>() : nullptr;
+    if (cone) return cone->colour() == tint->alertColour;
+    return g.ai->theAiType != E_AI_Type::Normal && g.ai->theAiType != E_AI_Type::Null;
+}
 
 void Lookout::look(double time) {
     watched_.clear();
@@ -36,8 +46,7 @@ void Lookout::look(double time) {
         const bool player = std::find(names.begin(), names.end(), playerName) != names.end();
         if (player && !seen.playerSeen) ++registrations_;
         seen.playerSeen = player;
-        seen.guard.calm = !alarmed && (g.ai->theAiType == E_AI_Type::Normal ||
-                                       g.ai->theAiType == E_AI_Type::Null);
+        seen.guard.calm = !alarmed && !redCone(g);
         watched_.push_back(seen.guard);
     }
 }

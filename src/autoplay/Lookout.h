@@ -18,6 +18,7 @@ class Lookout {
     int registrations() const { return registrations_; }
 
   private:
+    static bool redCone(const GuardSight& g);
     struct Seen {
         WatchedGuard guard;
         bool playerSeen = false;
