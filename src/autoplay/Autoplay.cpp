@@ -49,7 +49,9 @@ int Autoplay::run() {
             return 1;
         }
         const LevelOutcome outcome = playLevel();
-        if (host_.stopped()) return 0;
+        // Ended from outside (window closed, --frames): a demo just stops; a
+        // proof of one level still says how far it got.
+        if (host_.stopped() && !settings_.oneLevel) return 0;
         std::printf("%s\n", describe(outcome).c_str());
         std::fflush(stdout);
         if (outcome.won) won_.insert(level);
@@ -68,7 +70,8 @@ bool Autoplay::waitForLevel(std::string& why) {
         if (view.ready()) return true;
         host_.frame();
     }
-    why = "no level came up within a minute";
+    why = "no level came up within a minute of game time (scene \"" + view.levelName() +
+          "\" has no level controller, player and joystick)";
     return false;
 }
 
