@@ -62,7 +62,7 @@ int Autoplay::run() {
     }
 }
 
-// The level's controller, player and joystick up (after the title, a scene load).
+// The level's controller and player up (after the title, a scene load).
 bool Autoplay::waitForLevel(std::string& why) {
     LevelView view(host_.world);
     for (int i = 0; i < 3600; ++i) {
@@ -71,7 +71,7 @@ bool Autoplay::waitForLevel(std::string& why) {
         host_.frame();
     }
     why = "no level came up within a minute of game time (scene \"" + view.levelName() +
-          "\" has no level controller, player and joystick)";
+          "\" has no level controller and player)";
     return false;
 }
 

@@ -32,7 +32,7 @@ class LevelView {
   public:
     explicit LevelView(engine::World& world) : world_(world) {}
 
-    // The level's scene: true once its controller, player and joystick are up.
+    // The level's scene: true once its controller and player are up.
     bool ready() const;
     std::string levelName() const;
     // Which level controller runs (a retry or the next level brings a new one); -1 for none.
