@@ -4,11 +4,13 @@
 #include <cmath>
 
 namespace {
+using engine::Vec3;
 constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
 constexpr float kNear = 1.2f;
 constexpr float kPastPick = 0.35f;
 constexpr float kCloseQuarters = 1.5f;
+constexpr float kBendAhead = 1.0f;  // metres beyond its walk a wall makes it turn
 }  // namespace
 
 float flatDistance(engine::Vec3 a, engine::Vec3 b) {
@@ -48,7 +50,12 @@ bool ConeForecast::seesFrom(engine::Vec3 from, float heading, const ConeShape& c
 bool ConeForecast::mayReach(const WatchedGuard& g, float ahead, engine::Vec3 p,
                             float rangeMargin, float angleMargin) const {
     const GuardForecast f = g.track.foresee(ahead);
-    const float spread = angleMargin + f.turnSpread;
+    float spread = angleMargin + f.turnSpread;
+    // A wall ahead of its walk turns its way (the path bends round it) before it.
+    const Vec3 walked = f.at - f.standing;
+    if (walked.magnitude() > 0.05f && blocked_ &&
+        blocked_(f.standing, f.at + walked.normalized() * kBendAhead))
+        spread = std::max(spread, angleMargin + g.track.turnRate() * ahead);
     const float range = rangeMargin + f.drift;
     // Anywhere between stopping here and walking on.
     for (float t : {0.0f, 0.5f, 1.0f}) {

@@ -8,6 +8,7 @@ namespace {
 constexpr float kTurnSeen = 25;        // degrees per second that count as turning
 constexpr float kSteadyBeforePick = 0.3f;  // straight this long before a turn counts as a pick
 constexpr double kTurnShows = 0.3;         // a pick's turn shows within this long
+constexpr double kTurnHold = 0.2;          // a heading held this long ends a turn
 
 float headingChange(float from, float to) {
     return std::remainder(to - from, 360.0f);
@@ -30,22 +31,44 @@ void GuardTrack::observe(double time, engine::Vec3 at, float heading) {
     const engine::Vec3 moved = at - at_;
     const engine::Vec3 velocity{moved.x / dt, 0, moved.z / dt};
     const bool started = velocity_.magnitude() < 0.05f && velocity.magnitude() > 0.2f;
-    const bool turning = rate > kTurnSeen;
+    const bool turningNow = rate > kTurnSeen;
     // A turn (or a start from standing) after walking straight is a new pick.
-    if ((turning && !turning_) || started)
-        if (time - steadySince_ >= kSteadyBeforePick) pickedAt_ = lastTime_;
-    if (turning != turning_ || started) steadySince_ = time;
-    turning_ = turning;
+    if ((turningNow || started) && time - steadySince_ >= kSteadyBeforePick) vote(lastTime_);
+    if (turningNow || started) steadySince_ = time;
+    // A turn goes on until the heading has held a while (it may pause a frame).
+    turning_ = time - steadySince_ < kTurnHold;
     velocity_ = velocity;
     lastTime_ = time;
     at_ = at;
     heading_ = heading;
 }
 
+void GuardTrack::vote(double time) {
+    const double within = std::fmod(time, static_cast<double>(period_));
+    const int slot = static_cast<int>(within / period_ * kSlots) % kSlots;
+    ++votes_[slot];
+    ++voted_;
+}
+
+// The slot with the most votes, its neighbours counting too; its middle.
+std::optional<double> GuardTrack::phase() const {
+    if (voted_ == 0) return std::nullopt;
+    int best = 0, bestScore = -1;
+    for (int i = 0; i < kSlots; ++i) {
+        const int score = 2 * votes_[i] + votes_[(i + 1) % kSlots] + votes_[(i + kSlots - 1) % kSlots];
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return (best + 0.5) * period_ / kSlots;
+}
+
 std::optional<double> GuardTrack::nextPick() const {
-    if (!pickedAt_) return std::nullopt;
-    const double picks = std::floor((lastTime_ - *pickedAt_) / period_) + 1;
-    return *pickedAt_ + picks * period_;
+    const std::optional<double> at = phase();
+    if (!at) return std::nullopt;
+    const double picks = std::floor((lastTime_ - *at) / period_) + 1;
+    return *at + picks * period_;
 }
 
 GuardForecast GuardTrack::foresee(float ahead) const {

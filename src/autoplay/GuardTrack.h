@@ -3,12 +3,15 @@
 // faces, how fast it walks and turns, and the rhythm of its patrol. A patrolling
 // guard picks a new way every `period` seconds; between two picks it turns towards
 // its new point and walks straight on (or stands once there). Seen turning after
-// walking straight, the guard has just picked, which fixes the rhythm.
+// walking straight (or setting off after standing), the guard has just picked;
+// every such sighting votes for a time within the period, and the time with the
+// most votes is the rhythm, so a turn round a corner of its way does not upset it.
 //
 // `foresee` says where the guard may be `ahead` seconds after the last look, with
 // how far off that may be: up to its next pick the guard goes on as it goes (its
 // cone anywhere between standing still and walking on); past the pick it may turn
 // any way at its turning rate and walk off at its pace.
+#include <array>
 #include <optional>
 
 #include "engine/math/Vec3.h"
@@ -34,6 +37,7 @@ class GuardTrack {
     double lastLook() const { return lastTime_; }
     engine::Vec3 position() const { return at_; }
     float heading() const { return heading_; }
+    float turnRate() const { return turnRate_; }
 
   private:
     float period_, turnRate_, pace_;
@@ -44,5 +48,10 @@ class GuardTrack {
     engine::Vec3 velocity_{};
     bool turning_ = false;
     double steadySince_ = 0;
-    std::optional<double> pickedAt_;
+    // Votes for the pick's time within the period, in 0.05 s slots.
+    static constexpr int kSlots = 80;
+    std::array<int, kSlots> votes_{};
+    int voted_ = 0;
+    void vote(double time);
+    std::optional<double> phase() const;
 };
