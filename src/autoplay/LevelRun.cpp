@@ -17,7 +17,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kPace = 2.4f;    // metres per second at full stick
-constexpr float kReact = 0.45f;  // from a lifted thumb to a held crouch
+constexpr float kReact = 0.5f;  // from a lifted thumb to a held crouch, with a margin
 constexpr int kTriesPerTask = 3;
 
 // A corner taken a little wide: the wall it turns round lies inside the turn, so
