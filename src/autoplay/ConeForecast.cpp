@@ -7,7 +7,7 @@ namespace {
 using engine::Vec3;
 constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
-constexpr float kNear = 1.2f;
+constexpr float kNear = 1.4f;
 constexpr float kPastPick = 0.35f;
 constexpr float kCloseQuarters = 1.5f;
 constexpr float kBendAhead = 1.0f;  // metres beyond its walk a wall makes it turn
