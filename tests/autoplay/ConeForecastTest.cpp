@@ -3,6 +3,7 @@
 // wall; a way is judged at the walker's pace against the guard's walk on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "autoplay/ConeForecast.h"
@@ -74,6 +75,29 @@ TEST(ConeForecast, AWalkerHeadingIntoTheConeIsThreatenedBeforeItGetsThere) {
     const Vec3 edge = at + Vec3{3.6f, 0, 2.4f};
     EXPECT_TRUE(forecast.threatened({g}, edge, {-1, 0, 0}, 2.4f, 0.45f));
     EXPECT_FALSE(forecast.threatened({g}, edge + Vec3{2, 0, -2}, {1, 0, 0}, 2.4f, 0.45f));
+}
+
+// A guard walking along +z with its rhythm known (its pick 0.8 s ago).
+WatchedGuard walkingGuard() {
+    GuardTrack track(2, 200, 0.7f);
+    Vec3 at{0, 0, 0};
+    for (int i = 0; i <= 60; ++i) track.observe(i / 60.0, at = {i * 0.7f / 60, 0, 0}, 90);
+    track.observe(1.05, at, 45);  // the pick's turn
+    for (int i = 0; i <= 50; ++i)
+        track.observe(1.1 + i / 60.0, at = at + Vec3{0, 0, 0.7f / 60}, 0);
+    return WatchedGuard{track, {4.5f, 90}, true};
+}
+
+TEST(ConeForecast, AWallAheadOfAGuardsWalkMayTurnIt) {
+    const WatchedGuard g = walkingGuard();
+    const Vec3 at = g.track.position();
+    const Vec3 side = at + Vec3{3, 0, 0};  // square to its walk, outside the opening
+    ConeForecast open([](Vec3, Vec3) { return false; });
+    EXPECT_FALSE(open.mayReach(g, 0.5f, side, 0.9f, 15));
+    // A wall 0.8 m ahead of it: its way bends there, any way.
+    const float wallZ = at.z + 0.8f;
+    ConeForecast walled([wallZ](Vec3 a, Vec3 b) { return std::max(a.z, b.z) > wallZ; });
+    EXPECT_TRUE(walled.mayReach(g, 0.5f, side, 0.9f, 15));
 }
 
 TEST(ConeForecast, WaySamplesKeepTheirDistanceAlong) {
