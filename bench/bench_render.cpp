@@ -8,7 +8,8 @@
 // With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures).
 // Prints the median, 90th and 99th percentile of the frame time: the world's step
 // with its drawing, the buffer swap and glFinish, so the software rasteriser's work
-// and the copy to the window count (what a player waits for).
+// and the copy to the window count (what a player waits for); and the processor time
+// per frame of all threads, which other work on the machine sways less.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/services/Log.h"
 #include "engine/core/Screen.h"
@@ -33,6 +35,15 @@
 using namespace engine;
 
 namespace {
+
+// The processor time of every thread of this process (the rasteriser's included):
+// less swayed than the frame time by other work on a busy machine.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 
 constexpr int kOutlines = 1, kBloom = 2, kMiniMap = 4;
 
@@ -147,6 +158,7 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
+    double cpuPerFrame = 0;
     {
         World world;
         Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
@@ -170,6 +182,7 @@ void BM_RenderFrame(benchmark::State& state) {
         Renderer& renderer = world.systemOrAdd<Renderer>();
         for (int i = 0; i < 5; ++i) world.step(1.0f / 60);  // uploads and first-use costs
         glFinish();
+        const double cpuStart = processCpuMs();
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             world.step(1.0f / 60);  // draws in its drawing step
@@ -178,6 +191,7 @@ void BM_RenderFrame(benchmark::State& state) {
             auto t1 = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
+        cpuPerFrame = (processCpuMs() - cpuStart) / double(ms.size());
         if (const char* shot = std::getenv("TIPTOE_BENCH_SHOT")) {
             std::string why;
             if (!renderer.saveScreenshot(shot, why)) state.SkipWithError(why.c_str());
@@ -195,10 +209,11 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["median_ms"] = pct(0.5);
     state.counters["p90_ms"] = pct(0.9);
     state.counters["p99_ms"] = pct(0.99);
-    std::printf(
-        "frame time at %d x %d%s over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms\n",
-        Screen::width, Screen::height, effectsName(int(state.range(0))), ms.size(),
-        pct(0.5), pct(0.9), pct(0.99));
+    state.counters["cpu_ms"] = cpuPerFrame;
+    std::printf("frame time at %d x %d%s over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms; "
+                "%.2f ms of processor time per frame (all threads)\n",
+                Screen::width, Screen::height, effectsName(int(state.range(0))), ms.size(),
+                pct(0.5), pct(0.9), pct(0.99), cpuPerFrame);
 }
 
 }  // namespace

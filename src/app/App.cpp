@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <random>
 
@@ -25,8 +26,14 @@
 #include "engine/driver/DriverCommands.h"
 #include "engine/services/LocalSocialNetwork.h"
 #include "engine/services/SdlHaptics.h"
+#include "engine/render/ProgramCache.h"
 
 using namespace engine;
+
+namespace {
+// In the data folder: the linked shader programs of earlier runs.
+constexpr const char* kProgramFolder = "shader-programs";
+}  // namespace
 
 App::App(Options options) : options_(std::move(options)) {}
 
@@ -35,6 +42,8 @@ App::~App() {
     Services::haptics = nullptr;
     window_.reset();
     world_.reset();
+    engine::ProgramCache::setCurrent(nullptr);
+    programs_.reset();
     Services::prefs = nullptr;
     Services::analytics = nullptr;
     if (traceSink_) Log::removeSink(traceSink_);
@@ -90,11 +99,24 @@ bool App::setUp(std::string& error) {
         if (failure_.empty()) failure_ = message;
     });
     if (!options_.headless) {
+        // The first scene is read and checked while the window and its GL context open.
+        auto readFirst = std::async(std::launch::async, [name = firstScene()] {
+            std::string ignored;  // loading it reports any fault
+            SceneLoader::parseCached(name, ignored);
+        });
+        programs_ = std::make_unique<ProgramCache>(data.file(kProgramFolder));
+        ProgramCache::setCurrent(programs_.get());
         window_ = std::make_unique<WindowedRun>();
-        if (!window_->open(*world_, options_, error)) return false;
+        const bool opened = window_->open(*world_, options_, error);
+        readFirst.wait();
+        if (!opened) return false;
     }
     setUpDevices(data);
     return true;
+}
+
+std::string App::firstScene() const {
+    return options_.scene.empty() ? ProjectSettings::instance().startScene() : options_.scene;
 }
 
 void App::setUpDevices(const DataDirectory& data) {
@@ -102,11 +124,18 @@ void App::setUpDevices(const DataDirectory& data) {
         &world_->addSystem<LocalSocialNetwork>(data.file(LocalSocialNetwork::kFileName));
     // Headless runs touch no device: sound stays silent, haptic patterns are logged.
     haptics_ = std::make_unique<SdlHaptics>();
-    if (!options_.headless) haptics_->open();
     Services::haptics = haptics_.get();
-    auto& audio = world_->systemOrAdd<AudioSystem>();
-    std::string error;
-    if (!options_.headless && !options_.mute) audio.useMixer(error);  // logs its own fallback
+    world_->systemOrAdd<AudioSystem>();
+    // A window opens the haptic and sound devices once its first frame is up: opening
+    // them can take a tenth of a second. Until then sound plays on the silent device,
+    // and what plays carries over to the mixer.
+    if (window_)
+        window_->afterFirstFrame([this] {
+            haptics_->open();
+            std::string error;
+            if (!options_.mute)
+                world_->systemOrAdd<AudioSystem>().useMixer(error);  // logs its own fallback
+        });
 }
 
 void App::frame() {
@@ -197,7 +226,7 @@ int App::runAutoplay() {
 
 bool App::loadFirstScene(std::string& error) {
     const bool fromSettings = options_.scene.empty();
-    const std::string first = fromSettings ? ProjectSettings::instance().startScene() : options_.scene;
+    const std::string first = firstScene();
     // Where the name came from, so that a bad one can be mended there.
     const std::string place = fromSettings
                                   ? ProjectSettings::instance().startScenePlace() + ": startScene"

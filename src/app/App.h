@@ -13,6 +13,7 @@ class PrefsStore;
 class LocalAnalytics;
 class AutomationDriver;
 class SdlHaptics;
+class ProgramCache;
 }  // namespace engine
 
 class WindowedRun;
@@ -28,6 +29,7 @@ class App {
     // The scene of --scene or settings.yaml; an error names where the name came from.
     bool loadFirstScene(std::string& error);
     void setUpDevices(const engine::DataDirectory& data);
+    std::string firstScene() const;
     void frame();
     int runScript();
     int runFrames();
@@ -39,6 +41,7 @@ class App {
     std::unique_ptr<engine::PrefsStore> prefs_;
     std::unique_ptr<engine::LocalAnalytics> analytics_;
     std::unique_ptr<engine::SdlHaptics> haptics_;
+    std::unique_ptr<engine::ProgramCache> programs_;  // shader programs kept between runs
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<WindowedRun> window_;
     std::string failure_;  // a scene that could not be loaded ends a headless run

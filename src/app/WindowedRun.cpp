@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "engine/core/World.h"
 #include "engine/audio/AudioSystem.h"
@@ -12,11 +16,29 @@
 
 using namespace engine;
 
+namespace {
+
+// With TIPTOE_FIRST_FRAME_STAMP=FILE the wall clock (CLOCK_REALTIME, nanoseconds) at
+// the return of the first buffer swap is written to FILE, for bench/first_frame.sh.
+void stampFirstFrame() {
+    const char* file = std::getenv("TIPTOE_FIRST_FRAME_STAMP");
+    if (!file) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (FILE* f = std::fopen(file, "w")) {
+        std::fprintf(f, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
 struct WindowedRun::Parts {
     Platform platform;
     World* world = nullptr;
     Uint64 lastTick = 0;
     bool wasFocused = true;
+    bool presented = false;
     float fixedDt = 0;  // > 0: each frame steps by it, whatever the clock says
 };
 
@@ -69,6 +91,11 @@ void WindowedRun::frame(World& world) {
         if (AudioSystem* audio = world.system<AudioSystem>()) audio->setPaused(!focused);
     p.wasFocused = focused;
     p.platform.present();
+    if (!p.presented) {
+        p.presented = true;
+        stampFirstFrame();
+        if (afterFirstFrame_) std::exchange(afterFirstFrame_, nullptr)();
+    }
 }
 
 bool WindowedRun::screenshot(const std::string& file, std::string& error) {

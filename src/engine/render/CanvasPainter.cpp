@@ -25,6 +25,7 @@ CanvasPainter::~CanvasPainter() {
 }
 
 bool CanvasPainter::init(std::string& error) {
+    if (shader_) return true;
     shader_ = Shader::build("canvas shader", shaders::kCanvasVert, shaders::kCanvasFrag, error);
     if (!shader_) return false;
     glGenVertexArrays(1, &vao_);

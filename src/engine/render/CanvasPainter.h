@@ -16,7 +16,8 @@ class TextureCache;
 class CanvasPainter {
   public:
     ~CanvasPainter();
-    // False (after logging) when the shader cannot be built.
+    // Builds the shader and the quad buffers (once: later calls answer true); false
+    // with `error` when the shader cannot be built.
     bool init(std::string& error);
     // Draws into the bound framebuffer of `width` × `height` pixels.
     // Quads showing a camera's picture take it from `cameraTargets`.

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 namespace engine {
 
 namespace {
@@ -17,6 +19,16 @@ void* GlContext::handle() {
 }
 void GlContext::setSuppressed(bool suppressed) {
     g_suppressed = suppressed;
+}
+
+bool GlContext::softwareRasteriser() {
+    if (!current()) return false;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    const std::string_view name(renderer);
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (name.find(cpu) != std::string_view::npos) return true;
+    return false;
 }
 
 const char* GlContext::takeError() {

@@ -14,6 +14,9 @@ class GlContext {
     static void setSuppressed(bool suppressed);
     // Drains the GL error queue; returns the first error's name, or nullptr.
     static const char* takeError();
+    // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe,
+    // SwiftShader): its rasteriser threads start on what has been flushed to them.
+    static bool softwareRasteriser();
 };
 
 }  // namespace engine

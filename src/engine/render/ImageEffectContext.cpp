@@ -61,4 +61,25 @@ void ImageEffectContext::copy(const RenderTarget& source, RenderTarget& destinat
     if (Shader* s = shader("copy", shaders::kCopyFrag)) draw(source, destination, *s);
 }
 
+bool ImageEffectContext::copyToWindow(const RenderTarget& source) {
+    Shader* s = shader("window copy", shaders::kWindowFrag);
+    if (!s) return false;
+    if (!vao_) glGenVertexArrays(1, &vao_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, source.width(), source.height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.colourTexture());
+    glBindSampler(0, 0);
+    s->set("uSource", 0);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    return true;
+}
+
 }  // namespace engine

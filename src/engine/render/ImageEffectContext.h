@@ -33,6 +33,10 @@ class ImageEffectContext {
     void draw(const RenderTarget& source, RenderTarget& destination, Shader& shader,
               bool additive = false);
     void copy(const RenderTarget& source, RenderTarget& destination);
+    // Draws `source` into the window's framebuffer (of the same size), texel for
+    // texel. A draw, not a blit: a software rasteriser's blit into the window is a
+    // program it compiles in every run, where a draw's shader comes from its cache.
+    bool copyToWindow(const RenderTarget& source);
 
   private:
     RenderTargetPool& pool_;

@@ -13,6 +13,8 @@ namespace engine {
 namespace {
 
 constexpr int kFloats = DrawItem::kInstanceFloats;
+// Passes smaller than this go to the rasteriser whole.
+constexpr long kSplitTriangles = 8000;
 
 bool sameShape(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.mirrored == b.mirrored && a.doubleSided == b.doubleSided;
@@ -45,6 +47,13 @@ int InstanceBatcher::drawBatches(const std::vector<DrawItem>& items,
     upload(items, order);
     cullState_ = -1;
     Shader* current = depthOnly;
+    // Where a split pass is handed over: after half its triangles.
+    long half = 0, drawn = 0;
+    if (programs && splitPasses_) {
+        long total = 0;
+        for (size_t i : order) total += items[i].mesh->indexCount / 3;
+        if (total >= kSplitTriangles) half = total / 2;
+    }
     int calls = 0;
     size_t start = 0;
     while (start < order.size()) {
@@ -71,6 +80,13 @@ int InstanceBatcher::drawBatches(const std::vector<DrawItem>& items,
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(end - start));
         ++calls;
+        if (half > 0) {
+            drawn += long(first.mesh->indexCount / 3) * long(end - start);
+            if (drawn >= half) {
+                glFlush();
+                half = 0;
+            }
+        }
         start = end;
     }
     glBindVertexArray(0);

@@ -27,6 +27,11 @@ class InstanceBatcher {
 
     // Makes the instance buffer; a GL context is current.
     void init();
+    // With `split`, a coloured pass of many triangles is handed to the rasteriser in
+    // two halves: a software rasteriser's threads fill the first half while the second
+    // is still being prepared. Only for those: a tiling GPU would store and reload its
+    // tiles, so the renderer sets it for software rasterisers alone.
+    void setSplitPasses(bool split) { splitPasses_ = split; }
     // Draws `items[order[...]]` with `depthOnly` (in use), batched by mesh and face
     // state. Returns the draw calls made.
     int draw(const std::vector<DrawItem>& items, const std::vector<size_t>& order,
@@ -46,6 +51,7 @@ class InstanceBatcher {
     unsigned buffer_ = 0;
     std::vector<float> data_;
     int cullState_ = -1;  // 0 none, 1 back (normal), 2 back (mirrored)
+    bool splitPasses_ = false;
 };
 
 }  // namespace engine

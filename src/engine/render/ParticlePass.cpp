@@ -41,6 +41,7 @@ ParticlePass::~ParticlePass() {
 }
 
 bool ParticlePass::init(std::string& error) {
+    if (shader_) return true;
     shader_ =
         Shader::build("particle shader", shaders::kParticleVert, shaders::kParticleFrag, error);
     if (!shader_) return false;

@@ -22,7 +22,8 @@ class ParticlePass {
     ParticlePass(const ParticlePass&) = delete;
     ParticlePass& operator=(const ParticlePass&) = delete;
 
-    // Builds the shader and the quad buffers; false with `error`. A GL context is current.
+    // Builds the shader and the quad buffers (once: later calls answer true); false
+    // with `error`. A GL context is current.
     bool init(std::string& error);
     // Draws the bursts `camera` sees; returns the quads drawn (0: no draw call).
     int draw(const std::vector<ParticleBurst*>& bursts, const Camera& camera,

@@ -64,16 +64,17 @@ struct Renderer::Gpu {
     ~Gpu() {
         if (clampSampler && GlContext::current()) glDeleteSamplers(1, &clampSampler);
     }
-    bool build(std::string& error) {
-        if (!shadows.init(error) || !particles.init(error) || !canvas.init(error)) return false;
+    void build() {
+        // The passes build their shaders when first needed: a first frame of canvases
+        // alone compiles the canvas shader only.
         meshes.init();
         batcher.init();
+        batcher.setSplitPasses(GlContext::softwareRasteriser());
         glGenSamplers(1, &clampSampler);
         glSamplerParameteri(clampSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glSamplerParameteri(clampSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glSamplerParameteri(clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return true;
     }
 };
 
@@ -177,12 +178,7 @@ bool Renderer::ensureGpu() {
     if (gpu_) return true;
     auto g = std::make_unique<Gpu>();
     g->context = ctx;
-    std::string error;
-    if (!g->build(error)) {
-        Log::error("drawing is off: " + error);
-        broken_ = true;
-        return false;
-    }
+    g->build();
     gpu_ = std::move(g);
     return true;
 }
@@ -201,6 +197,11 @@ bool Renderer::ensureFrame(int w, int h) {
 }
 
 // ------------------------------------------------------------------ per frame
+
+void Renderer::stopDrawing(const std::string& error) {
+    if (!broken_) Log::error("drawing is off: " + error);
+    broken_ = true;
+}
 
 void Renderer::prepareItems() {
     Gpu& g = *gpu_;
@@ -264,12 +265,14 @@ void Renderer::renderCamera(Camera& camera, Light* light) {
     clearFor(camera);
     std::string error;
     if (!g.meshes.draw(g.items, camera, light, g.shadows, settings_, g.batcher,
-                       g.textures.white(), stats_, error)) {
-        Log::error("drawing is off: " + error);
-        broken_ = true;
-    }
+                       g.textures.white(), stats_, error))
+        return stopDrawing(error);
     g.outlines.draw(g.items, camera, g.batcher, stats_);
-    int quads = g.particles.draw(bursts_, camera, settings_);
+    int quads = 0;
+    if (!bursts_.empty()) {
+        if (!g.particles.init(error)) return stopDrawing(error);
+        quads = g.particles.draw(bursts_, camera, settings_);
+    }
     stats_.particles += quads;
     if (quads) ++stats_.drawCalls;
 
@@ -306,6 +309,9 @@ void Renderer::drawCanvases(int w, int h) {
     Gpu& g = *gpu_;
     canvasList_.clear();
     canvasSource(World::current(), canvasList_);
+    if (canvasList_.quads.empty()) return;
+    std::string error;
+    if (!g.canvas.init(error)) return stopDrawing(error);
     stats_.canvasDraws =
         g.canvas.draw(canvasList_, w, h, g.textures, g.clampSampler, &g.cameraTargets);
     stats_.drawCalls += stats_.canvasDraws;
@@ -324,7 +330,11 @@ void Renderer::draw() {
 
     std::vector<Camera*> cams = camerasByDepth();
     Light* light = mainLight();
-    g.shadows.render(g.items, mainCamera(), light, settings_, g.batcher, stats_);
+    std::string error;
+    if (!g.shadows.render(g.items, mainCamera(), light, settings_, g.batcher, stats_, error)) {
+        stopDrawing(error);
+        return;
+    }
 
     g.frame->bind();
     if (std::none_of(cams.begin(), cams.end(), [](Camera* c) { return !c->drawsToTexture(); })) {
@@ -337,7 +347,7 @@ void Renderer::draw() {
     drawCanvases(w, h);
 
     // Show the frame in the window.
-    g.frame->copyToWindow();
+    if (!g.effects->copyToWindow(*g.frame)) g.frame->copyToWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     g.pool.endFrame();

@@ -108,6 +108,8 @@ class Renderer : public WorldSystem {
     CanvasDrawList canvasList_;
     std::unique_ptr<Gpu> gpu_;
     bool hasFrame_ = false;
+    // A shader could not be built: logs it and turns drawing off.
+    void stopDrawing(const std::string& error);
     bool broken_ = false;  // shaders failed to build: drawing is off, reported once
     Stats stats_;
 };

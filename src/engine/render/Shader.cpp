@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/GlContext.h"
+#include "engine/render/ProgramCache.h"
 
 namespace engine {
 
@@ -32,6 +33,13 @@ GLuint compile(GLenum kind, const char* body, const std::string& defines, std::s
 
 std::unique_ptr<Shader> Shader::build(const std::string& name, const char* vs, const char* fs,
                                       std::string& error, const std::string& defines) {
+    ProgramCache* cache = ProgramCache::current();
+    std::string sources;
+    if (cache) {
+        // Both stages exactly as compiled: a kept binary of other text is never taken.
+        sources = std::string(kHeader) + defines + vs + '\0' + kHeader + defines + fs;
+        if (GLuint kept = cache->load(sources)) return std::unique_ptr<Shader>(new Shader(kept));
+    }
     std::string log;
     GLuint v = compile(GL_VERTEX_SHADER, vs, defines, log);
     if (!v) {
@@ -47,6 +55,8 @@ std::unique_ptr<Shader> Shader::build(const std::string& name, const char* vs, c
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
+    const bool keep = cache && cache->wantBinary();
+    if (keep) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -61,6 +71,7 @@ std::unique_ptr<Shader> Shader::build(const std::string& name, const char* vs, c
         glDeleteProgram(p);
         return nullptr;
     }
+    if (keep) cache->store(sources, p);
     return std::unique_ptr<Shader>(new Shader(p));
 }
 

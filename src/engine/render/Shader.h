@@ -5,7 +5,8 @@
 // swaps the header for "#version 300 es" and nothing else. `defines` (lines of
 // "#define NAME VALUE") follow the header in both stages: a variant's unused
 // paths are left out when compiled, which a software rasteriser (that runs both
-// sides of a branch) pays for otherwise.
+// sides of a branch) pays for otherwise. With a current ProgramCache a program is
+// taken from its kept binary when there is a good one, and kept once linked.
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -36,18 +36,18 @@ float lowestReceiver(const std::vector<DrawItem>& items, float margin) {
 ShadowPass::ShadowPass() = default;
 ShadowPass::~ShadowPass() = default;
 
-bool ShadowPass::init(std::string& error) {
-    shader_ = Shader::build("shadow shader", shaders::kShadowVert, shaders::kShadowFrag, error);
-    return shader_ != nullptr;
-}
-
-void ShadowPass::render(std::vector<DrawItem>& items, const Camera* main, const Light* light,
+bool ShadowPass::render(std::vector<DrawItem>& items, const Camera* main, const Light* light,
                         const RenderSettings& settings, InstanceBatcher& batcher,
-                        RenderStats& stats) {
+                        RenderStats& stats, std::string& error) {
     ready_ = false;
-    if (!light || !main || light->shadows == LightShadows::None || items.empty()) return;
+    if (!light || !main || light->shadows == LightShadows::None || items.empty()) return true;
+    if (!shader_) {
+        shader_ =
+            Shader::build("shadow shader", shaders::kShadowVert, shaders::kShadowFrag, error);
+        if (!shader_) return false;
+    }
     int res = std::clamp(settings.shadowResolution, 64, 8192);
-    if (!ensureMap(res)) return;
+    if (!ensureMap(res)) return true;
     Vec3 corners[8];
     ShadowMap::viewCorners(*main, std::min(settings.shadowDistance, main->farClip), corners);
     fit_ = ShadowMap::fit(light->direction(), corners, res);
@@ -56,6 +56,7 @@ void ShadowPass::render(std::vector<DrawItem>& items, const Camera* main, const 
     stats.shadowCasters = int(order.size());
     stats.drawCalls += drawDepth(items, order, batcher);
     ready_ = true;
+    return true;
 }
 
 bool ShadowPass::ensureMap(int resolution) {

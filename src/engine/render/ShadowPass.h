@@ -23,12 +23,13 @@ class ShadowPass {
     ShadowPass();
     ~ShadowPass();
 
-    // Builds the depth shader; false with `error`. A GL context is current.
-    bool init(std::string& error);
     // Draws this frame's map, or leaves none ready: no main camera or light, a
-    // light without shadows, nothing to draw, or a map that cannot be made.
-    void render(std::vector<DrawItem>& items, const Camera* main, const Light* light,
-                const RenderSettings& settings, InstanceBatcher& batcher, RenderStats& stats);
+    // light without shadows, nothing to draw, or a map that cannot be made. The
+    // depth shader is built the first time a map is drawn; false with `error` when
+    // it cannot be.
+    bool render(std::vector<DrawItem>& items, const Camera* main, const Light* light,
+                const RenderSettings& settings, InstanceBatcher& batcher, RenderStats& stats,
+                std::string& error);
 
     // Whether this frame's map was drawn (and may be sampled).
     bool ready() const { return ready_; }

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/GlContext.h"
+#include "engine/render/MipLevels.h"
 
 namespace engine {
 
@@ -46,7 +47,15 @@ unsigned TextureCache::get(const std::shared_ptr<Bitmap>& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width(), image->height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image->pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The mip levels are made here rather than by glGenerateMipmap (see MipLevels.h).
+    MipLevel level{image->width(), image->height(), {}};
+    const std::uint8_t* above = image->pixels().data();
+    for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+        level = halveForMip(above, level.width, level.height);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, level.rgba.data());
+        above = level.rgba.data();
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -1,0 +1,58 @@
+#pragma once
+// Linked shader programs kept between runs as the driver's own binaries
+// (GL_ARB_get_program_binary), one file per program in a folder (the program puts it
+// in its data folder). A kept file is used only when it names this driver (vendor,
+// renderer, versions) and exactly the sources asked for, its bytes check out and the
+// driver takes it back; anything else (stale after a driver or shader change, cut
+// short, damaged, refused) is passed over, the program is compiled as usual and its
+// file replaced. Drivers that offer no binary formats simply compile every run.
+//
+// Shader::build consults the current cache (none by default, as in tests and
+// headless runs).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/services/Log.h"
+
+namespace engine {
+
+class ProgramCache {
+  public:
+    explicit ProgramCache(std::filesystem::path folder);
+
+    static ProgramCache* current() { return current_; }
+    static void setCurrent(ProgramCache* cache) { current_ = cache; }
+
+    // A linked program made from the kept binary of `sources` (the full text of both
+    // stages, defines included), or 0. A GL context is current.
+    unsigned load(const std::string& sources);
+    // Keeps the binary of `program`, linked from `sources` with the binary
+    // retrievable (see wantBinary). Failing to write only means compiling next run.
+    void store(const std::string& sources, unsigned program);
+    // Whether the current context can hand binaries back: set the program's
+    // retrievable hint before linking when true.
+    bool wantBinary();
+
+    // What this run did, for tests and the log.
+    int loaded() const { return loaded_; }
+    int stored() const { return stored_; }
+    int passedOver() const { return passedOver_; }
+
+    // The file a program's binary is kept in.
+    std::filesystem::path fileFor(const std::string& sources);
+
+  private:
+    const std::string& identity();
+
+    static inline ProgramCache* current_ = nullptr;
+    std::filesystem::path folder_;
+    std::string identity_;
+    void* identityContext_ = nullptr;
+    int formats_ = -1;  // binary formats of the current context; -1 not asked yet
+    int loaded_ = 0, stored_ = 0, passedOver_ = 0;
+    bool writable_ = true;  // false once a file could not be written
+    LogOnce writeFailed_;
+};
+
+}  // namespace engine
