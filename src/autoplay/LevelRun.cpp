@@ -19,6 +19,30 @@ namespace {
 constexpr float kPace = 2.4f;    // metres per second at full stick
 constexpr float kReact = 0.5f;  // from a lifted thumb to a held crouch, with a margin
 constexpr int kTriesPerTask = 3;
+// A long way across a patrol is seldom clear as a whole: after this long a wait,
+// the first few metres will do (the watch on the way crouches when a cone comes).
+constexpr int kPatientPolls = 30;  // of 0.1 s
+constexpr float kShortWay = 3;      // metres
+// Held up this long, a walk gives way to another task (its way starts elsewhere).
+constexpr int kGiveUpPolls = 80;
+
+// The first `length` metres of a way.
+std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
+    std::vector<Vec3> out;
+    if (way.empty()) return out;
+    out.push_back(way.front());
+    for (size_t i = 1; i < way.size(); ++i) {
+        const float d = flatDistance(way[i - 1], way[i]);
+        if (d >= length) {
+            const float f = d > 1e-4f ? length / d : 0;
+            out.push_back(way[i - 1] + (way[i] - way[i - 1]) * f);
+            return out;
+        }
+        length -= d;
+        out.push_back(way[i]);
+    }
+    return out;
+}
 
 // A corner taken a little wide: the wall it turns round lies inside the turn, so
 // the aim moves a quarter metre the other way.
@@ -105,6 +129,7 @@ LevelOutcome LevelRun::play() {
         const bool finished = doTask(*task) && frames(2) && task->done(view_);
         if (!finished && ended_.empty()) {
             ++failures_[key];
+            lastFailed_ = key;
             thumb_.release();
             frames(10);
         }
@@ -140,18 +165,21 @@ std::string LevelRun::taskKey(const AutoplayTask& task) const {
            std::to_string(std::lround(goal.z * 10));
 }
 
-// The open task reached most cheaply, by rank; those that failed often go last.
+// The open task reached most cheaply, by rank; those that failed often go last,
+// and the one that failed last waits its turn.
 AutoplayTask* LevelRun::pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks) {
     AutoplayTask* best = nullptr;
-    std::tuple<bool, int, float> bestKey{false, 0, 0};
+    std::tuple<bool, bool, int, float> bestKey{false, false, 0, 0};
     const Vec3 at = view_.player();
     for (const auto& task : tasks) {
         const Vec3 goal = task->goal(view_);
         if (avoided(goal)) continue;
         const auto legs = planner_.plan(at, goal);
         if (!legs) continue;
-        const std::tuple<bool, int, float> key{failures_[taskKey(*task)] >= kTriesPerTask,
-                                               task->rank(), planner_.cost(*legs, at)};
+        const std::string name = taskKey(*task);
+        const std::tuple<bool, bool, int, float> key{failures_[name] >= kTriesPerTask,
+                                                     name == lastFailed_, task->rank(),
+                                                     planner_.cost(*legs, at)};
         if (!best || key < bestKey) {
             best = task.get();
             bestKey = key;
@@ -176,6 +204,7 @@ bool LevelRun::doTask(AutoplayTask& task) {
 
 bool LevelRun::follow(const std::vector<RouteLeg>& legs, float within) {
     for (size_t i = 0; i < legs.size(); ++i) {
+        if (view_.inPuzzleView()) return true;
         if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
             std::fprintf(stderr, "leg %s %.2f %.2f -> %.2f %.2f at %.2f\n",
                          legs[i].traverse ? "traverse" : "walk", legs[i].from.x, legs[i].from.z,
@@ -247,7 +276,7 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
     int stuck = 0;
     for (int stretch = 0; stretch < 200; ++stretch) {
         const Vec3 at = view_.player();
-        if (flatDistance(at, goal) <= within) return true;
+        if (flatDistance(at, goal) <= within || view_.inPuzzleView()) return true;
         const std::vector<Vec3> way = corners(at, goal);
         if (way.size() < 2) return false;
         WayTiming walking;
@@ -278,6 +307,11 @@ LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
         const Vec3 at = view_.player();
         const float d = flatDistance(at, target);
         if (d <= within) return Step::Arrived;
+        // Walked into a station's volume: the joystick is gone, the puzzle is up.
+        if (view_.inPuzzleView()) {
+            thumb_.release();
+            return Step::Arrived;
+        }
         if (watch && !lookout_.guards().empty()) {
             // Where the thumb pushes: the same way the check before the stretch looked.
             const Vec3 heading = flatDirection(at, target);
@@ -358,12 +392,14 @@ bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timi
         echoGuards();
     }
     int waited = 0;
-    while (!clear(way, timing, whole)) {
+    const std::vector<Vec3> start = whole ? way : wayStart(way, kShortWay);
+    while (!clear(waited >= kPatientPolls ? start : way, timing, whole)) {
         if (chased()) {
             if (!hide()) return false;
             return false;  // from where it hid, the way is planned again
         }
-        if (std::getenv("TIPTOE_AUTOPLAY_ECHO") && ++waited % 10 == 0) echoGuards();
+        if (++waited > kGiveUpPolls && !whole) return false;
+        if (std::getenv("TIPTOE_AUTOPLAY_ECHO") && waited % 10 == 0) echoGuards();
         thumb_.release();
         if (!frames(6)) return false;
     }

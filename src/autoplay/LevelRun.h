@@ -18,6 +18,7 @@
 #include "autoplay/LevelView.h"
 #include "autoplay/Lookout.h"
 #include "autoplay/RoutePlanner.h"
+#include "autoplay/StationSolver.h"
 #include "autoplay/Thumb.h"
 
 struct LevelOutcome {
@@ -29,7 +30,7 @@ struct LevelOutcome {
     int registrations = 0;
 };
 
-class LevelRun {
+class LevelRun : public StationPlay {
   public:
     LevelRun(AutoplayHost& host, Thumb& thumb, double timeLimit);
     void addKind(std::unique_ptr<TaskKind> kind) { kinds_.push_back(std::move(kind)); }
@@ -40,11 +41,12 @@ class LevelRun {
 
     // One frame of the program, then a look round. False once the run has to end
     // (window closed, level left or lost, time up); `ended()` says why.
-    bool frame();
+    bool frame() override;
     bool frames(int count);
     const std::string& ended() const { return ended_; }
     const LevelView& view() const { return view_; }
-    Thumb& thumb() { return thumb_; }
+    Thumb& thumb() override { return thumb_; }
+    engine::World& world() override { return host_.world; }
 
     // Walks to within `within` of `goal` over the ground, a stretch at a time.
     bool walkTo(engine::Vec3 goal, float within);
@@ -80,6 +82,7 @@ class LevelRun {
     double startedAt_ = 0;
     int controller_ = -1;
     std::map<std::string, int> failures_;  // by taskKey
+    std::string lastFailed_;
     int hits_ = 0;
     int lastHealth_ = 0;
     std::string ended_;
