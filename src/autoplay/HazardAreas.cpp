@@ -18,6 +18,16 @@ bool VolumeArea::covers(Vec3 p, float margin) const {
     return std::fabs(local.x) <= halfX_ + grow && std::fabs(local.z) <= halfZ_ + grow;
 }
 
+std::vector<Vec3> VolumeArea::around(float margin) const {
+    const float x = halfX_ + kBody + margin, z = halfZ_ + kBody + margin;
+    std::vector<Vec3> out;
+    for (const auto& [sx, sz] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+        const Vec3 p = rotation_ * Vec3{float(sx) * x, 0, float(sz) * z};
+        out.push_back({centre_.x + p.x, 0, centre_.z + p.z});
+    }
+    return out;
+}
+
 namespace {
 
 void addVolume(engine::Entity& e, std::vector<std::unique_ptr<AvoidArea>>& areas) {

@@ -10,6 +10,8 @@ class VolumeArea : public AvoidArea {
     VolumeArea(engine::Vec3 centre, engine::Quat rotation, float halfX, float halfZ)
         : centre_(centre), rotation_(rotation), halfX_(halfX), halfZ_(halfZ) {}
     bool covers(engine::Vec3 p, float margin) const override;
+    // Its four corners, pushed out along both sides.
+    std::vector<engine::Vec3> around(float margin) const override;
 
     static constexpr float kBody = 0.3f;  // the player's capsule radius
 

@@ -19,6 +19,7 @@ namespace {
 constexpr float kPace = 2.4f;    // metres per second at full stick
 constexpr float kReact = 0.5f;  // from a lifted thumb to a held crouch, with a margin
 constexpr int kTriesPerTask = 3;
+constexpr float kAvoidMargin = 0.3f;  // metres kept clear of a hazard's edge
 // A long way across a patrol is seldom clear as a whole: after this long a wait,
 // the first few metres will do (the watch on the way crouches when a cone comes).
 constexpr int kPatientPolls = 30;  // of 0.1 s
@@ -54,6 +55,12 @@ Vec3 wide(Vec3 before, Vec3 at, Vec3 after) {
     const float u = std::hypot(ux, uz);
     if (u < 1e-3f) return at;
     return {at.x - ux / u * 0.25f, at.y, at.z - uz / u * 0.25f};
+}
+
+float wayLength(const std::vector<Vec3>& way) {
+    float length = 0;
+    for (size_t i = 1; i < way.size(); ++i) length += flatDistance(way[i - 1], way[i]);
+    return length;
 }
 
 Vec3 flatDirection(Vec3 from, Vec3 to) {
@@ -243,32 +250,66 @@ bool LevelRun::traverse(const RouteLeg& leg) {
     return !view_.traversing() && flatDistance(view_.player(), leg.to) < 0.6f;
 }
 
-std::vector<Vec3> LevelRun::corners(Vec3 from, Vec3 to) const {
+// The mesh's way from `from` to `to`; empty when the ground does not join them.
+std::vector<Vec3> LevelRun::meshWay(Vec3 from, Vec3 to) const {
     engine::NavSystem* nav = host_.world.system<engine::NavSystem>();
     if (!nav || !nav->hasMesh()) return {};
     std::vector<Vec3> way = nav->pathCorners(from, to);
-    if (way.empty()) return {};
+    if (way.empty() || flatDistance(way.back(), to) > 0.5f) return {};
     way.front() = from;
     if (flatDistance(way.back(), to) > 0.05f) way.push_back(to);
+    if (way.size() < 2) way.push_back(to);
     return way;
 }
 
+// The first avoided area the way runs into (not counting where it starts:
+// a walker brushed to an area's edge may still walk away from it).
+const AvoidArea* LevelRun::crossed(const std::vector<Vec3>& way) const {
+    if (areas_.empty()) return nullptr;
+    for (const auto& [s, p] : sampleWay(way, 0.2f)) {
+        if (s < 0.4f) continue;
+        for (const auto& area : areas_)
+            if (area->covers(p, kAvoidMargin)) return area.get();
+    }
+    return nullptr;
+}
+
+// The shortest way that keeps out of the avoided areas: the mesh's way, or one
+// bent round the corners of the areas it would cross.
+std::vector<Vec3> LevelRun::corners(Vec3 from, Vec3 to, int bends) const {
+    std::vector<Vec3> way = meshWay(from, to);
+    if (way.empty()) return {};
+    const AvoidArea* area = crossed(way);
+    if (!area) return way;
+    if (bends == 0) return {};
+    std::vector<Vec3> best;
+    float bestLength = std::numeric_limits<float>::infinity();
+    for (const Vec3 corner : area->around(kAvoidMargin + 0.25f)) {
+        if (avoided(corner)) continue;
+        const std::vector<Vec3> first = meshWay(from, corner);
+        if (first.empty() || crossed(first)) continue;
+        const std::vector<Vec3> rest = corners(corner, to, bends - 1);
+        if (rest.empty()) continue;
+        std::vector<Vec3> joined = first;
+        joined.insert(joined.end(), rest.begin() + 1, rest.end());
+        const float length = wayLength(joined);
+        if (length < bestLength) {
+            bestLength = length;
+            best = std::move(joined);
+        }
+    }
+    return best;
+}
+
 std::optional<float> LevelRun::walkLength(Vec3 from, Vec3 to) const {
-    engine::NavSystem* nav = host_.world.system<engine::NavSystem>();
-    if (!nav || !nav->hasMesh()) return std::nullopt;
-    const std::vector<Vec3> way = nav->pathCorners(from, to);
-    if (way.empty() || flatDistance(way.back(), to) > 0.5f) return std::nullopt;
-    float length = flatDistance(from, way.front());
-    for (size_t i = 1; i < way.size(); ++i) length += flatDistance(way[i - 1], way[i]);
-    if (!areas_.empty())
-        for (const auto& [s, p] : sampleWay(way, 0.3f))
-            if (avoided(p)) return std::nullopt;
-    return length;
+    const std::vector<Vec3> way = corners(from, to);
+    if (way.empty()) return std::nullopt;
+    return wayLength(way);
 }
 
 bool LevelRun::avoided(Vec3 p) const {
     for (const auto& area : areas_)
-        if (area->covers(p, 0.3f)) return true;
+        if (area->covers(p, kAvoidMargin)) return true;
     return false;
 }
 

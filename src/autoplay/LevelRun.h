@@ -59,7 +59,9 @@ class LevelRun : public StationPlay {
     bool doTask(AutoplayTask& task);
     bool follow(const std::vector<RouteLeg>& legs, float within);
     bool traverse(const RouteLeg& leg);
-    std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to) const;
+    std::vector<engine::Vec3> meshWay(engine::Vec3 from, engine::Vec3 to) const;
+    const AvoidArea* crossed(const std::vector<engine::Vec3>& way) const;
+    std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to, int bends = 3) const;
     std::optional<float> walkLength(engine::Vec3 from, engine::Vec3 to) const;
     Step reach(engine::Vec3 target, float within, bool watch);
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
