@@ -93,7 +93,14 @@ bool LevelRun::frame() {
     const double now = host_.world.time();
     lookout_.look(now);
     const int health = view_.health();
-    if (health < lastHealth_) hits_ += lastHealth_ - health;
+    if (health < lastHealth_) {
+        hits_ += lastHealth_ - health;
+        if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
+            const Vec3 at = view_.player();
+            std::fprintf(stderr, "hit at %.2f %.2f at %.2f\n", at.x, at.z, now);
+            echoGuards();
+        }
+    }
     lastHealth_ = health;
     if (view_.lost()) {
         ended_ = "lost: the player's health ran out";
