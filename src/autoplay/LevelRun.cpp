@@ -26,6 +26,7 @@ constexpr int kPatientPolls = 30;  // of 0.1 s
 constexpr float kShortWay = 3;      // metres
 // Held up this long, a walk gives way to another task (its way starts elsewhere).
 constexpr int kGiveUpPolls = 80;
+constexpr double kWalkPatience = 15;  // seconds without coming half a metre closer
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
@@ -322,9 +323,19 @@ bool LevelRun::avoided(Vec3 p) const {
 
 bool LevelRun::walkTo(Vec3 goal, float within) {
     int stuck = 0;
+    float closest = std::numeric_limits<float>::infinity();
+    double closerAt = host_.world.time();
     for (int stretch = 0; stretch < 200; ++stretch) {
         const Vec3 at = view_.player();
-        if (flatDistance(at, goal) <= within || view_.inPuzzleView()) return true;
+        const float left = flatDistance(at, goal);
+        if (left <= within || view_.inPuzzleView()) return true;
+        // Held up over and over at much the same place: another task first.
+        if (left < closest - 0.5f) {
+            closest = left;
+            closerAt = host_.world.time();
+        } else if (host_.world.time() - closerAt > kWalkPatience) {
+            return false;
+        }
         const std::vector<Vec3> way = corners(at, goal);
         if (way.size() < 2) return false;
         WayTiming walking;
