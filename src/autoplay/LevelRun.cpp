@@ -25,8 +25,8 @@ constexpr float kAvoidMargin = 0.3f;  // metres kept clear of a hazard's edge
 constexpr int kPatientPolls = 30;  // of 0.1 s
 constexpr float kShortWay = 3;      // metres
 // Held up this long, a walk gives way to another task (its way starts elsewhere).
-constexpr int kGiveUpPolls = 80;
-constexpr double kWalkPatience = 15;  // seconds without coming half a metre closer
+constexpr int kGiveUpPolls = 50;
+constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
