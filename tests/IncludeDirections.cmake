@@ -2,7 +2,7 @@
 # docs/architecture.md, "Allowed directions"): a folder includes only itself and the
 # folders before it in the order below (so the engine includes only the engine), and
 # no include climbs out of its folder with "..". Run as: cmake -DSRC=<src dir> -P <this file>
-set(order engine framework flow camera ui player ai level puzzles effects app)
+set(order engine framework flow camera ui player ai level puzzles effects autoplay app)
 
 file(GLOB folders RELATIVE "${SRC}" LIST_DIRECTORIES true "${SRC}/*")
 set(problems "")

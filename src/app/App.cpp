@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/WindowedRun.h"
+#include "autoplay/Autoplay.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/Log.h"
@@ -200,6 +201,29 @@ int App::runFrames() {
     return finish(0);
 }
 
+int App::runAutoplay() {
+    long framesRun = 0;
+    AutoplayHost host{*world_,
+                      [this, &framesRun] {
+                          frame();
+                          ++framesRun;
+                      },
+                      [this, &framesRun] {
+                          return !failure_.empty() || (window_ && window_->closed()) ||
+                                 (options_.frames >= 0 && framesRun >= options_.frames);
+                      }};
+    AutoplaySettings settings;
+    settings.levelTimeLimit = options_.autoplayLimit;
+    settings.oneLevel = options_.headless && !options_.scene.empty();
+    settings.untilRepeat = options_.headless;
+    const int status = Autoplay(host, settings).run();
+    if (!failure_.empty()) {
+        std::fprintf(stderr, "%s\n", failure_.c_str());
+        return finish(1);
+    }
+    return finish(status);
+}
+
 bool App::loadFirstScene(std::string& error) {
     const bool fromSettings = options_.scene.empty();
     const std::string first = firstScene();
@@ -236,5 +260,6 @@ int App::run() {
         return 1;
     }
     failure_.clear();
+    if (options_.autoplay) return runAutoplay();
     return options_.script.empty() ? runFrames() : runScript();
 }

@@ -33,6 +33,7 @@ class App {
     void frame();
     int runScript();
     int runFrames();
+    int runAutoplay();
     int finish(int status);
 
     Options options_;

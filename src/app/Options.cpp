@@ -38,6 +38,12 @@ std::optional<int> Options::parse(int argc, char** argv) {
     cli.add_option("--assets", assets,
                    "the assets folder (default: the one the build was made from)")
         ->check(named);
+    cli.add_flag("--autoplay", autoplay,
+                 "the game plays itself through the joystick and the panels; with --scene "
+                 "and --headless it plays that level and exits 0 when it was won");
+    cli.add_option("--autoplay-limit", autoplayLimit,
+                   "game seconds the autoplay may take for one level (default 300)")
+        ->check(CLI::Range(1.0, 86400.0));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -60,6 +66,11 @@ std::optional<int> Options::parse(int argc, char** argv) {
         std::fprintf(
             stderr,
             "--frames and --script do not go together: the script decides how many frames run\n");
+        return 2;
+    }
+    if (autoplay && !script.empty()) {
+        std::fprintf(stderr,
+                     "--autoplay and --script do not go together: one of them plays the game\n");
         return 2;
     }
     return std::nullopt;

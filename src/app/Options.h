@@ -19,6 +19,8 @@ struct Options {
     bool mute = false;
     bool debugKeys = false;
     std::string assets;
+    bool autoplay = false;
+    double autoplayLimit = 300;  // game seconds per level
 
     // Parses argv; returns an exit code when the program should stop (help, bad options).
     std::optional<int> parse(int argc, char** argv);

@@ -1,0 +1,63 @@
+#pragma once
+// Whether a guard's cone may reach a place: the cone of a guard foreseen by its
+// GuardTrack, widened by margins and by what is not known of the guard's moves,
+// and cut by what blocks its sight. The checks of a way ahead sample the way every
+// 0.2 m and the time every 0.05 s; the walker is taken to be anywhere it could be
+// at its pace give or take `paceSlack` seconds.
+#include <functional>
+#include <vector>
+
+#include "autoplay/GuardTrack.h"
+#include "engine/math/Vec3.h"
+
+struct ConeShape {
+    float radius = 0;  // metres
+    float angle = 0;   // whole opening, degrees
+};
+
+struct WatchedGuard {
+    GuardTrack track;
+    ConeShape cone;
+    bool calm = true;  // patrolling; otherwise it is after someone
+};
+
+// Sight from the first point to the second is cut (walls).
+using SightBlocked = std::function<bool(engine::Vec3, engine::Vec3)>;
+
+struct WayTiming {
+    float pace = 2.4f;        // metres per second on the stick
+    float paceSlack = 0.45f;  // seconds early or late on the way
+    float settle = 0.4f;      // from lifting the thumb to a held crouch
+    float extra = 0;          // seconds spent at the way's end beyond the walk
+    float rangeMargin = 0.9f;
+    float angleMargin = 15;
+};
+
+class ConeForecast {
+  public:
+    explicit ConeForecast(SightBlocked blocked) : blocked_(std::move(blocked)) {}
+
+    // The guard's cone `ahead` seconds on may take in `p`.
+    bool mayReach(const WatchedGuard& g, float ahead, engine::Vec3 p, float rangeMargin,
+                  float angleMargin) const;
+    // Walking `way` (from its first point, now) and standing at its end for the
+    // settle and `extra` time stays out of every cone as far as the guards' moves
+    // are known (to their next picks); with `whole`, a guard that may come within
+    // sight of the way's end is followed for the whole time, beyond its pick.
+    bool waySafe(const std::vector<WatchedGuard>& guards, const std::vector<engine::Vec3>& way,
+                 const WayTiming& timing, bool whole) const;
+    // A walker at `at` going along `direction` (unit, or zero) at `pace` could be
+    // seen before a crouch holds (`react` seconds).
+    bool threatened(const std::vector<WatchedGuard>& guards, engine::Vec3 at,
+                    engine::Vec3 direction, float pace, float react) const;
+
+  private:
+    bool seesFrom(engine::Vec3 from, float heading, const ConeShape& cone, engine::Vec3 p,
+                  float rangeMargin, float angleMargin) const;
+    SightBlocked blocked_;
+};
+
+// Points along a way every `spacing` metres with their distance from its start.
+std::vector<std::pair<float, engine::Vec3>> sampleWay(const std::vector<engine::Vec3>& way,
+                                                      float spacing);
+float flatDistance(engine::Vec3 a, engine::Vec3 b);

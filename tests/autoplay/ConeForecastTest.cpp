@@ -1,0 +1,110 @@
+// Whether a guard's foreseen cone reaches a place or a way ahead: its opening and
+// reach with the margins, right beside it whatever the angle, never through a
+// wall; a way is judged at the walker's pace against the guard's walk on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "autoplay/ConeForecast.h"
+
+namespace {
+
+using engine::Vec3;
+
+// A guard at the origin facing +z, standing, its rhythm known (a pick 0.5 s ago).
+WatchedGuard standingGuard() {
+    GuardTrack track(2, 200, 0.7f);
+    for (int i = 0; i <= 30; ++i) track.observe(i / 60.0, {i * 0.7f / 60, 0, 0}, 90);  // walking +x
+    track.observe(0.55, {0.35f, 0, 0}, 60);  // turning: the pick
+    track.observe(0.9, {0.35f, 0, 0}, 0);
+    track.observe(1.0, {0.35f, 0, 0}, 0);
+    track.observe(1.1, {0.35f, 0, 0}, 0);
+    return WatchedGuard{track, {4.5f, 90}, true};
+}
+
+struct PlaceCase {
+    const char* what;
+    Vec3 p;
+    bool wall;
+    bool seen;
+};
+
+TEST(ConeForecast, ReachOpeningSideAndWalls) {
+    const WatchedGuard g = standingGuard();
+    const Vec3 at = g.track.position();
+    const std::vector<PlaceCase> cases = {
+        {"ahead within reach", at + Vec3{0, 0, 4}, false, true},
+        {"ahead within the range margin", at + Vec3{0, 0, 5.2f}, false, true},
+        {"ahead beyond reach and margin", at + Vec3{0, 0, 5.6f}, false, false},
+        {"at the cone's edge with the angle margin", at + Vec3{3, 0, 2.5f}, false, true},
+        {"well outside the opening", at + Vec3{3, 0, 0.5f}, false, false},
+        {"behind", at + Vec3{0, 0, -3}, false, false},
+        {"right beside it, behind", at + Vec3{0, 0, -1}, false, true},
+        {"ahead behind a wall", at + Vec3{0, 0, 3}, true, false},
+    };
+    for (const PlaceCase& c : cases) {
+        ConeForecast forecast([&](Vec3, Vec3) { return c.wall; });
+        EXPECT_EQ(forecast.mayReach(g, 0, c.p, 0.9f, 15), c.seen) << c.what;
+    }
+}
+
+TEST(ConeForecast, AWayIsJudgedAtTheWalkersPaceAgainstTheGuardsWalk) {
+    const WatchedGuard g = standingGuard();
+    const Vec3 at = g.track.position();
+    ConeForecast forecast([](Vec3, Vec3) { return false; });
+    WayTiming timing;
+    // Across in front of it: seen.
+    EXPECT_FALSE(forecast.waySafe({g}, {at + Vec3{-6, 0, 3}, at + Vec3{6, 0, 3}}, timing, false));
+    // Along behind it, well away: safe.
+    EXPECT_TRUE(forecast.waySafe({g}, {at + Vec3{-6, 0, -3}, at + Vec3{6, 0, -3}}, timing, false));
+    // A way that comes round to its front is seen there.
+    EXPECT_FALSE(forecast.waySafe({g}, {at + Vec3{-3, 0, -1}, at + Vec3{0, 0, 1.5f}}, timing, false));
+    // A guard after someone makes every way unsafe.
+    WatchedGuard alarmed = g;
+    alarmed.calm = false;
+    EXPECT_FALSE(
+        forecast.waySafe({alarmed}, {at + Vec3{-6, 0, -3}, at + Vec3{6, 0, -3}}, timing, false));
+}
+
+TEST(ConeForecast, AWalkerHeadingIntoTheConeIsThreatenedBeforeItGetsThere) {
+    const WatchedGuard g = standingGuard();
+    const Vec3 at = g.track.position();
+    ConeForecast forecast([](Vec3, Vec3) { return false; });
+    // Just outside the cone's side, walking into it at 2.4 m/s: within the reaction time.
+    const Vec3 edge = at + Vec3{3.6f, 0, 2.4f};
+    EXPECT_TRUE(forecast.threatened({g}, edge, {-1, 0, 0}, 2.4f, 0.45f));
+    EXPECT_FALSE(forecast.threatened({g}, edge + Vec3{2, 0, -2}, {1, 0, 0}, 2.4f, 0.45f));
+}
+
+// A guard walking along +z with its rhythm known (its pick 0.8 s ago).
+WatchedGuard walkingGuard() {
+    GuardTrack track(2, 200, 0.7f);
+    Vec3 at{0, 0, 0};
+    for (int i = 0; i <= 60; ++i) track.observe(i / 60.0, at = {i * 0.7f / 60, 0, 0}, 90);
+    track.observe(1.05, at, 45);  // the pick's turn
+    for (int i = 0; i <= 50; ++i)
+        track.observe(1.1 + i / 60.0, at = at + Vec3{0, 0, 0.7f / 60}, 0);
+    return WatchedGuard{track, {4.5f, 90}, true};
+}
+
+TEST(ConeForecast, AWallAheadOfAGuardsWalkMayTurnIt) {
+    const WatchedGuard g = walkingGuard();
+    const Vec3 at = g.track.position();
+    const Vec3 side = at + Vec3{3, 0, 0};  // square to its walk, outside the opening
+    ConeForecast open([](Vec3, Vec3) { return false; });
+    EXPECT_FALSE(open.mayReach(g, 0.5f, side, 0.9f, 15));
+    // A wall 0.8 m ahead of it: its way bends there, any way.
+    const float wallZ = at.z + 0.8f;
+    ConeForecast walled([wallZ](Vec3 a, Vec3 b) { return std::max(a.z, b.z) > wallZ; });
+    EXPECT_TRUE(walled.mayReach(g, 0.5f, side, 0.9f, 15));
+}
+
+TEST(ConeForecast, WaySamplesKeepTheirDistanceAlong) {
+    const auto points = sampleWay({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0.4f);
+    ASSERT_GE(points.size(), 5u);
+    EXPECT_FLOAT_EQ(points.back().first, 2.0f);
+    for (size_t i = 1; i < points.size(); ++i) EXPECT_GT(points[i].first, points[i - 1].first);
+}
+
+}  // namespace
