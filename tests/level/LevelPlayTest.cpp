@@ -120,7 +120,8 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 5}, LevelCase{"Level2", 10},
                                            LevelCase{"Level3", 10}, LevelCase{"Level4", 15},
-                                           LevelCase{"Level5", 15}, LevelCase{"Level6", 20}),
+                                           LevelCase{"Level5", 15}, LevelCase{"Level6", 20},
+                                           LevelCase{"Level7", 20}, LevelCase{"Level8", 20}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};
