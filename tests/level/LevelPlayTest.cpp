@@ -354,3 +354,31 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
     EXPECT_FALSE(traced(trace, "sound", "name", "Music/Sound/findPlayer"))
         << "a guard saw the player";
 }
+
+// Level7's mowers cut their lanes as they patrol, through their walk's animation
+// event alone: within half a minute tiles of both side lanes have gone, each
+// with the sound of the swing, while the middle lane waits for its clock (the
+// player has not yet stepped through the gate).
+TEST(PlayedLevel, Level7sMowersCutTheirLanesAsTheyWalkAndTheMiddleLaneWaitsForTheGate) {
+    LevelDriver run("Level7");
+    ASSERT_TRUE(run.running());
+    run.ask("step 10");
+    ASSERT_TRUE(tapElement(run, "StartButton"));
+    run.ask("step 1800");
+    auto cut = [&](const std::string& lane) {
+        int n = 0;
+        for (int i = 1; i <= 4; ++i)
+            n += !run.ask("find Grass" + lane + std::to_string(i))["activeSelf"].get<bool>();
+        return n;
+    };
+    EXPECT_GE(cut("West"), 1);
+    EXPECT_GE(cut("East"), 1);
+    EXPECT_EQ(cut("Mid"), 0);
+    EXPECT_TRUE(run.get("GrassClock", "BoxCollider", "enabled").get<bool>());
+    const auto trace = run.trace();
+    EXPECT_TRUE(traced(trace, "log", "text", "Blade cut"));
+    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/hit"));
+    EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerHP"), 3);
+    std::vector<std::string> problems = run.problems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
