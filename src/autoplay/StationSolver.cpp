@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "autoplay/LevelRun.h"
 #include "autoplay/Thumb.h"
@@ -11,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Quat.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -74,6 +77,7 @@ bool StationSolver::arrive(LevelRun& run) {
 }
 
 bool StationSolver::solve(StationPlay& play) {
+    waitForGuardsAway(play);
     const char* failed = !walkIn(play)        ? "the puzzle view never came"
                          : !this->play(play)  ? "the puzzle was not won"
                          : !handBack(play)    ? "the joystick never came back"
@@ -82,6 +86,34 @@ bool StationSolver::solve(StationPlay& play) {
         std::fprintf(stderr, "%s: %s at %.2f\n", what().c_str(), failed ? failed : "solved",
                      engine::Time::time);
     return !failed;
+}
+
+// How far a guard walks to `to` (guards keep to the ground: a vault or a
+// crawl between is no way); infinite when the ground does not join them.
+float StationSolver::groundDistance(engine::World& world, Vec3 from, Vec3 to) {
+    engine::NavSystem* nav = world.system<engine::NavSystem>();
+    if (!nav || !nav->hasMesh()) return flatDistance(from, to);
+    const std::vector<Vec3> way = nav->pathCorners(from, to);
+    if (way.empty() || flatDistance(way.back(), to) > 1) return std::numeric_limits<float>::infinity();
+    float length = flatDistance(from, way.front());
+    for (size_t i = 1; i < way.size(); ++i) length += flatDistance(way[i - 1], way[i]);
+    return length;
+}
+
+// Every guard charges at a player at a station until the joystick comes back:
+// the way in waits (a while) until none is near.
+void StationSolver::waitForGuardsAway(StationPlay& play) {
+    const LevelView view(play.world());
+    const Vec3 pad = volumeCentre();
+    play.thumb().release();
+    for (int i = 0; i < int(kGuardWaitSeconds * 60); ++i) {
+        bool near = false;
+        for (const GuardSight& g : view.guards())
+            if (g.entity->activeInHierarchy() &&
+                groundDistance(play.world(), g.entity->transform().position(), pad) < kGuardsAway)
+                near = true;
+        if (!near || !play.frame()) return;
+    }
 }
 
 // The last steps into the volume: the puzzle view takes over on the way in.

@@ -49,6 +49,11 @@ class StationSolver : public AutoplayTask {
     static constexpr float kPieceSeconds = 20;  // for the whole puzzle, once in
     // Out from the pad's edge to where the walk ends: past the margin kept round it.
     static constexpr float kFrontOff = 0.7f;
+    // How far every guard should be from the pad before the way in (they charge
+    // at 2.5 m/s for the 4 s or more until the joystick comes back), and how long
+    // to wait for that at most.
+    static constexpr float kGuardsAway = 8;
+    static constexpr float kGuardWaitSeconds = 20;
 
   protected:
     // Watches and taps from the puzzle view until won; false when thrown out.
@@ -68,6 +73,8 @@ class StationSolver : public AutoplayTask {
     static bool frames(StationPlay& play, int count);
 
   private:
+    void waitForGuardsAway(StationPlay& play);
+    static float groundDistance(engine::World& world, engine::Vec3 from, engine::Vec3 to);
     engine::Vec3 volumeCentre() const;
     bool walkIn(StationPlay& play);
     bool handBack(StationPlay& play);
