@@ -1,4 +1,4 @@
-// One frame of the shipped "Level2" to "Level6" in play, headless as the program
+// One frame of the shipped "Level2" to "Level8" in play, headless as the program
 // runs it (fixed frame time, seed 0): the first panel's button pressed
 // ("TapToPlayBtn" of the tutorial, "StartButton"), then the joystick held through
 // the keyboard finger, turning a quarter every 45 frames, so the character walks,
@@ -158,6 +158,17 @@ void Level6FrameInPlay(benchmark::State& state) {
     FrameInPlay(state, "Level6", "StartButton");
 }
 
+// Level7's maze: two mowing guards cutting the lanes, twenty-two tiles of grass and
+// the middle lane's grass going on its timer.
+void Level7FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level7", "StartButton");
+}
+
+// Level8 with its patrol, two alarm zones, the pit and both stations.
+void Level8FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level8", "StartButton");
+}
+
 BENCHMARK(Level2FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
@@ -179,6 +190,16 @@ BENCHMARK(Level5FrameInPlay)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(Level6FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level7FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level8FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)

@@ -13,7 +13,8 @@ engine::Routine GrassManager::ReduceGrass() {
     // A copy: the list may be changed by data while the removal runs.
     const std::vector<engine::Ref<engine::Entity>> tiles = grasses;
     for (const auto& tile : tiles) {
-        if (engine::Entity* e = tile.get()) {
+        // A tile a blade has already cut leaves no second effect; the pace holds.
+        if (engine::Entity* e = tile.get(); e && e->activeSelf()) {
             if (alarm)
                 if (engine::Entity* effect = alarm->instantiate(world()))
                     effect->transform().setPosition(e->transform().position());

@@ -19,6 +19,7 @@
 #include "engine/tween/Tweens.h"
 #include "level/GrassManager.h"
 #include "level/HideForMove.h"
+#include "level/ReduceGrassTrigger.h"
 
 using namespace engine;
 
@@ -183,6 +184,39 @@ TEST_F(GrassTest, TimedRemovalTakesATileEverySixSecondsAfterThree) {
     int effects = 0;
     for (Entity* root : world.roots()) effects += root->name() == "GrassCut";
     EXPECT_EQ(effects, 3);
+}
+
+// The level binds the removal to a box on the way in: the player's first walk-in
+// starts it, once; anything else walking in does not. A tile a blade has already
+// cut is passed over without a second effect, and the next keeps its turn.
+TEST_F(GrassTest, TheTriggerStartsTheRemovalOnceForThePlayerAndACutTileLeavesNoSecondEffect) {
+    Entity* keeper = world.createEntity("Grass Keeper");
+    auto* manager = keeper->addComponent<GrassManager>();
+    manager->alarm = cut;
+    std::vector<HideForMove*> tiles = {tile("G1", 0), tile("G2", 4)};
+    for (HideForMove* t : tiles) manager->grasses.emplace_back(&t->entity());
+    Entity* clock = world.createEntity("GrassClock");
+    clock->transform().setPosition({0, 0, 10});
+    auto* box = clock->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {2, 1, 2};
+    clock->addComponent<ReduceGrassTrigger>();
+
+    Entity* guard = mover("Enemy");
+    guard->transform().setPosition({0, 0, 10});
+    run(5);
+    EXPECT_TRUE(tiles[0]->entity().activeSelf());  // a guard starts nothing
+
+    tiles[0]->entity().setActive(false);  // as a blade leaves it
+    mover("Player")->transform().setPosition({0, 0, 10});
+    const double start = Time::time;
+    frame();
+    EXPECT_FALSE(box->enabled());
+    run(start + 9.1 - Time::time);
+    EXPECT_FALSE(tiles[1]->entity().activeSelf());
+    int effects = 0;
+    for (Entity* root : world.roots()) effects += root->name() == "GrassCut";
+    EXPECT_EQ(effects, 1);
 }
 
 }  // namespace

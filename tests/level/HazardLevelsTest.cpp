@@ -205,3 +205,35 @@ TEST(PlayedHazardLevel, Level6IsWonRoundTheSwampPastThePatrolAndTheAmbush) {
     const bool level7 = std::filesystem::exists(TIPTOE_ASSETS_DIR "/scenes/Level7.yaml");
     EXPECT_EQ(run.ask("prefs")["关卡"], level7 ? 7 : 1);
 }
+
+// Level8's trap: standing on the small alarm beside the hedge gap calls the guard
+// from its yard straight through the gap, where it falls into the pit before it
+// reaches the player; from then on no guard moves, whatever the player does.
+TEST(PlayedHazardLevel, Level8sAlarmByTheGapLuresTheGuardIntoThePitAndStopsEveryGuard) {
+    HazardRun game("Level8");
+    ASSERT_TRUE(game.start());
+    LevelDriver& run = game.run;
+    const Point alarm{5.3f, 0, 11.8f};
+    EXPECT_FALSE(run.get("GameManager", "GameManager", "IsEnemyDie").get<bool>());
+    ASSERT_TRUE(game.sneak->visit(alarm, 0.3f, std::nullopt));
+    game.walker->release();
+
+    bool stopped = false;
+    for (int i = 0; i < 60 && !stopped; ++i) {
+        run.ask("step 5");
+        stopped = run.get("GameManager", "GameManager", "IsEnemyDie").get<bool>();
+    }
+    ASSERT_TRUE(stopped) << "the guard never reached the pit";
+    const Point fell = run.pos("GuardYard");
+    // Its body touches the 1.8 m pit: within the pit's corner and its own radius.
+    EXPECT_LT(flatDistance(fell, {3.5f, 0, 14}), 1.75f) << "stopped away from the pit";
+    EXPECT_FALSE(run.get("GuardYard", "NavAgent", "enabled").get<bool>());
+
+    // Still on the alarm, the player is never reached; the guard stays put.
+    run.ask("step 180");
+    EXPECT_LT(flatDistance(run.pos("GuardYard"), fell), 0.05f);
+    EXPECT_EQ(game.hp(), 3) << "struck before the guard fell";
+    EXPECT_EQ(run.get("GameManager", "GameManager", "GameType"), "Starting");
+    std::vector<std::string> problems = run.problems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}

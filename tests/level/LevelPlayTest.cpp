@@ -71,11 +71,19 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
     EXPECT_LT(cam[2], at[2]);
 
     // As many coins and keys as the level asks for, each reachable on foot or over
-    // the vaults and crawls; what lies in a cage once the cage's door has gone.
+    // the vaults and crawls; what lies in a cage once the cage's door has gone, and
+    // behind a station's door once its leaves have slid aside.
     for (const auto& cage : run.ask("with CageRecuse")) {
         const std::string door = run.get(cage["path"], "CageRecuse", "doorBoxCollider");
         run.ask("set " + door + " NavObstacle enabled false");
     }
+    for (const char* station : {"BTControllor", "PropRotationCon", "PropSpringCon"})
+        for (const auto& s : run.ask(std::string("with ") + station)) {
+            const nlohmann::json door = run.get(s["path"], station, "Door");
+            ASSERT_TRUE(door.is_string()) << s["path"] << " opens no door";
+            for (const char* leaf : {"/LeafRight", "/LeafLeft"})
+                run.ask("set " + door.get<std::string>() + leaf + " NavObstacle enabled false");
+        }
     run.ask("step 2");
     nlohmann::json coins = run.ask("tagged Coin");
     ASSERT_EQ(int(coins.size()), level.coins);
@@ -120,7 +128,8 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 5}, LevelCase{"Level2", 10},
                                            LevelCase{"Level3", 10}, LevelCase{"Level4", 15},
-                                           LevelCase{"Level5", 15}, LevelCase{"Level6", 20}),
+                                           LevelCase{"Level5", 15}, LevelCase{"Level6", 20},
+                                           LevelCase{"Level7", 20}, LevelCase{"Level8", 20}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};
@@ -344,4 +353,32 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
     EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/win"));
     EXPECT_FALSE(traced(trace, "sound", "name", "Music/Sound/findPlayer"))
         << "a guard saw the player";
+}
+
+// Level7's mowers cut their lanes as they patrol, through their walk's animation
+// event alone: within half a minute tiles of both side lanes have gone, each
+// with the sound of the swing, while the middle lane waits for its clock (the
+// player has not yet stepped through the gate).
+TEST(PlayedLevel, Level7sMowersCutTheirLanesAsTheyWalkAndTheMiddleLaneWaitsForTheGate) {
+    LevelDriver run("Level7");
+    ASSERT_TRUE(run.running());
+    run.ask("step 10");
+    ASSERT_TRUE(tapElement(run, "StartButton"));
+    run.ask("step 1800");
+    auto cut = [&](const std::string& lane) {
+        int n = 0;
+        for (int i = 1; i <= 4; ++i)
+            n += !run.ask("find Grass" + lane + std::to_string(i))["activeSelf"].get<bool>();
+        return n;
+    };
+    EXPECT_GE(cut("West"), 1);
+    EXPECT_GE(cut("East"), 1);
+    EXPECT_EQ(cut("Mid"), 0);
+    EXPECT_TRUE(run.get("GrassClock", "BoxCollider", "enabled").get<bool>());
+    const auto trace = run.trace();
+    EXPECT_TRUE(traced(trace, "log", "text", "Blade cut"));
+    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/hit"));
+    EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerHP"), 3);
+    std::vector<std::string> problems = run.problems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }

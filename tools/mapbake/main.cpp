@@ -4,10 +4,13 @@
 // and paints the rectangle between the map's corner markers from above into
 // <generated-resources>/UI/Maps/<scene>.png, the picture the map shows.
 //
-// A level names its own picture, so the first run writes a one-pixel stand-in
-// before loading the level; the painted picture then replaces it.
+// A level names its own picture, so the first run (or one that finds no PNG
+// there) writes a one-pixel stand-in before loading the level; the painted
+// picture then replaces it.
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -75,9 +78,18 @@ void paintMeshes(engine::World& world, mapbake::TopDownPainter& painter) {
     }
 }
 
+// Whether `file` starts as a PNG does; an empty or foreign file left by an
+// interrupted run would otherwise stop the level (and so every later bake) loading.
+bool looksLikePng(const fs::path& file) {
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    std::ifstream in(file, std::ios::binary);
+    char head[8] = {};
+    return in.read(head, 8) && std::equal(head, head + 8, kSignature);
+}
+
 int bake(const fs::path& generated, const std::string& scene) {
     const fs::path out = generated / "UI" / "Maps" / (scene + ".png");
-    if (!fs::exists(out) && !writePng(out, 1, 1, {90, 150, 80, 255})) {
+    if (!looksLikePng(out) && !writePng(out, 1, 1, {90, 150, 80, 255})) {
         std::cerr << "tiptoe_mapbake: cannot write " << out << "\n";
         return 1;
     }
