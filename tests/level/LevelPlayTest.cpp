@@ -85,6 +85,21 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
         for (const auto& item : list)
             EXPECT_TRUE(run.reachable(at, item["pos"].get<std::vector<float>>())) << item["path"];
 
+    // Every cage door can be walked up to once the station doors before them
+    // have slid open (their leaves carve the mesh only while shut).
+    for (const char* station : {"BTControllor", "PropRotationCon", "PropSpringCon"})
+        for (const auto& found : run.ask(std::string("with ") + station)) {
+            const nlohmann::json door = run.get(found["path"], station, "Door");
+            ASSERT_TRUE(door.is_string()) << found["path"] << " opens no door";
+            for (const char* leaf : {"/LeafRight", "/LeafLeft"})
+                run.ask("set " + door.get<std::string>() + leaf + " NavObstacle enabled false");
+        }
+    run.ask("step 2");
+    for (const auto& cage : run.ask("with CageRecuse")) {
+        const std::string door = run.get(cage["path"], "CageRecuse", "doorBoxCollider");
+        EXPECT_TRUE(run.reachable(at, run.pos(door))) << cage["path"];
+    }
+
     // The fence shuts the way home; once the house is shown the way reaches its door.
     // (A house that drops in when shown waits above its place; its ending point
     // is then straight below.)
@@ -120,7 +135,8 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 5}, LevelCase{"Level2", 10},
                                            LevelCase{"Level3", 10}, LevelCase{"Level4", 15},
-                                           LevelCase{"Level5", 15}, LevelCase{"Level6", 20}),
+                                           LevelCase{"Level5", 15}, LevelCase{"Level6", 20},
+                                           LevelCase{"Level9", 25}, LevelCase{"Level10", 25}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};
