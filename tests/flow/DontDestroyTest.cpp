@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(SavedLevels, ShippedStart,
                                            StartCase{4, "Level4", "Level004"},
                                            StartCase{5, "Level5", "Level005"},
                                            StartCase{6, "Level6", "Level006"},
-                                           StartCase{7, "Level1", "Level001"}),
+                                           StartCase{7, "Level1", "Level001"},
+                                           StartCase{9, "Level9", "Level009"},
+                                           StartCase{10, "Level10", "Level010"}),
                          [](const auto& info) {
                              return "Stored" + std::to_string(*info.param.stored);
                          });
