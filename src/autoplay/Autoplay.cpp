@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "autoplay/ButtonStationSolver.h"
 #include "autoplay/CageTask.h"
+#include "autoplay/HazardAreas.h"
 #include "autoplay/HouseTask.h"
 #include "autoplay/LevelView.h"
 #include "autoplay/PanelTapper.h"
 #include "autoplay/PickupTask.h"
+#include "autoplay/RotationStationSolver.h"
+#include "autoplay/SpringStationSolver.h"
 #include "autoplay/Thumb.h"
 #include "engine/core/World.h"
 
@@ -96,6 +100,10 @@ LevelOutcome Autoplay::playLevel() {
     run.addKind(std::make_unique<PickupTask::Kind>());
     run.addKind(std::make_unique<CageTask::Kind>());
     run.addKind(std::make_unique<HouseTask::Kind>());
+    run.addKind(std::make_unique<ButtonStationSolver::Kind>());
+    run.addKind(std::make_unique<RotationStationSolver::Kind>());
+    run.addKind(std::make_unique<SpringStationSolver::Kind>());
+    run.addAvoidKind(std::make_unique<HazardAreas>());
     return run.play();
 }
 

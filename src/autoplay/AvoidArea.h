@@ -14,6 +14,8 @@ class AvoidArea {
     virtual ~AvoidArea() = default;
     // `p` (on the ground) lies in the area, `margin` metres wider all round.
     virtual bool covers(engine::Vec3 p, float margin) const = 0;
+    // Points just outside it, `margin` metres off, that a way can bend round.
+    virtual std::vector<engine::Vec3> around(float margin) const = 0;
 };
 
 class AvoidKind {

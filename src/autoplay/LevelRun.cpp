@@ -19,6 +19,31 @@ namespace {
 constexpr float kPace = 2.4f;    // metres per second at full stick
 constexpr float kReact = 0.5f;  // from a lifted thumb to a held crouch, with a margin
 constexpr int kTriesPerTask = 3;
+constexpr float kAvoidMargin = 0.3f;  // metres kept clear of a hazard's edge
+// A long way across a patrol is seldom clear as a whole: after this long a wait,
+// the first few metres will do (the watch on the way crouches when a cone comes).
+constexpr int kPatientPolls = 30;  // of 0.1 s
+constexpr float kShortWay = 3;      // metres
+// Held up this long, a walk gives way to another task (its way starts elsewhere).
+constexpr int kGiveUpPolls = 80;
+
+// The first `length` metres of a way.
+std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
+    std::vector<Vec3> out;
+    if (way.empty()) return out;
+    out.push_back(way.front());
+    for (size_t i = 1; i < way.size(); ++i) {
+        const float d = flatDistance(way[i - 1], way[i]);
+        if (d >= length) {
+            const float f = d > 1e-4f ? length / d : 0;
+            out.push_back(way[i - 1] + (way[i] - way[i - 1]) * f);
+            return out;
+        }
+        length -= d;
+        out.push_back(way[i]);
+    }
+    return out;
+}
 
 // A corner taken a little wide: the wall it turns round lies inside the turn, so
 // the aim moves a quarter metre the other way.
@@ -30,6 +55,12 @@ Vec3 wide(Vec3 before, Vec3 at, Vec3 after) {
     const float u = std::hypot(ux, uz);
     if (u < 1e-3f) return at;
     return {at.x - ux / u * 0.25f, at.y, at.z - uz / u * 0.25f};
+}
+
+float wayLength(const std::vector<Vec3>& way) {
+    float length = 0;
+    for (size_t i = 1; i < way.size(); ++i) length += flatDistance(way[i - 1], way[i]);
+    return length;
 }
 
 Vec3 flatDirection(Vec3 from, Vec3 to) {
@@ -105,6 +136,7 @@ LevelOutcome LevelRun::play() {
         const bool finished = doTask(*task) && frames(2) && task->done(view_);
         if (!finished && ended_.empty()) {
             ++failures_[key];
+            lastFailed_ = key;
             thumb_.release();
             frames(10);
         }
@@ -140,18 +172,21 @@ std::string LevelRun::taskKey(const AutoplayTask& task) const {
            std::to_string(std::lround(goal.z * 10));
 }
 
-// The open task reached most cheaply, by rank; those that failed often go last.
+// The open task reached most cheaply, by rank; those that failed often go last,
+// and the one that failed last waits its turn.
 AutoplayTask* LevelRun::pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks) {
     AutoplayTask* best = nullptr;
-    std::tuple<bool, int, float> bestKey{false, 0, 0};
+    std::tuple<bool, bool, int, float> bestKey{false, false, 0, 0};
     const Vec3 at = view_.player();
     for (const auto& task : tasks) {
         const Vec3 goal = task->goal(view_);
         if (avoided(goal)) continue;
         const auto legs = planner_.plan(at, goal);
         if (!legs) continue;
-        const std::tuple<bool, int, float> key{failures_[taskKey(*task)] >= kTriesPerTask,
-                                               task->rank(), planner_.cost(*legs, at)};
+        const std::string name = taskKey(*task);
+        const std::tuple<bool, bool, int, float> key{failures_[name] >= kTriesPerTask,
+                                                     name == lastFailed_, task->rank(),
+                                                     planner_.cost(*legs, at)};
         if (!best || key < bestKey) {
             best = task.get();
             bestKey = key;
@@ -176,6 +211,7 @@ bool LevelRun::doTask(AutoplayTask& task) {
 
 bool LevelRun::follow(const std::vector<RouteLeg>& legs, float within) {
     for (size_t i = 0; i < legs.size(); ++i) {
+        if (view_.inPuzzleView()) return true;
         if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
             std::fprintf(stderr, "leg %s %.2f %.2f -> %.2f %.2f at %.2f\n",
                          legs[i].traverse ? "traverse" : "walk", legs[i].from.x, legs[i].from.z,
@@ -214,32 +250,66 @@ bool LevelRun::traverse(const RouteLeg& leg) {
     return !view_.traversing() && flatDistance(view_.player(), leg.to) < 0.6f;
 }
 
-std::vector<Vec3> LevelRun::corners(Vec3 from, Vec3 to) const {
+// The mesh's way from `from` to `to`; empty when the ground does not join them.
+std::vector<Vec3> LevelRun::meshWay(Vec3 from, Vec3 to) const {
     engine::NavSystem* nav = host_.world.system<engine::NavSystem>();
     if (!nav || !nav->hasMesh()) return {};
     std::vector<Vec3> way = nav->pathCorners(from, to);
-    if (way.empty()) return {};
+    if (way.empty() || flatDistance(way.back(), to) > 0.5f) return {};
     way.front() = from;
     if (flatDistance(way.back(), to) > 0.05f) way.push_back(to);
+    if (way.size() < 2) way.push_back(to);
     return way;
 }
 
+// The first avoided area the way runs into (not counting where it starts:
+// a walker brushed to an area's edge may still walk away from it).
+const AvoidArea* LevelRun::crossed(const std::vector<Vec3>& way) const {
+    if (areas_.empty()) return nullptr;
+    for (const auto& [s, p] : sampleWay(way, 0.2f)) {
+        if (s < 0.4f) continue;
+        for (const auto& area : areas_)
+            if (area->covers(p, kAvoidMargin)) return area.get();
+    }
+    return nullptr;
+}
+
+// The shortest way that keeps out of the avoided areas: the mesh's way, or one
+// bent round the corners of the areas it would cross.
+std::vector<Vec3> LevelRun::corners(Vec3 from, Vec3 to, int bends) const {
+    std::vector<Vec3> way = meshWay(from, to);
+    if (way.empty()) return {};
+    const AvoidArea* area = crossed(way);
+    if (!area) return way;
+    if (bends == 0) return {};
+    std::vector<Vec3> best;
+    float bestLength = std::numeric_limits<float>::infinity();
+    for (const Vec3 corner : area->around(kAvoidMargin + 0.25f)) {
+        if (avoided(corner)) continue;
+        const std::vector<Vec3> first = meshWay(from, corner);
+        if (first.empty() || crossed(first)) continue;
+        const std::vector<Vec3> rest = corners(corner, to, bends - 1);
+        if (rest.empty()) continue;
+        std::vector<Vec3> joined = first;
+        joined.insert(joined.end(), rest.begin() + 1, rest.end());
+        const float length = wayLength(joined);
+        if (length < bestLength) {
+            bestLength = length;
+            best = std::move(joined);
+        }
+    }
+    return best;
+}
+
 std::optional<float> LevelRun::walkLength(Vec3 from, Vec3 to) const {
-    engine::NavSystem* nav = host_.world.system<engine::NavSystem>();
-    if (!nav || !nav->hasMesh()) return std::nullopt;
-    const std::vector<Vec3> way = nav->pathCorners(from, to);
-    if (way.empty() || flatDistance(way.back(), to) > 0.5f) return std::nullopt;
-    float length = flatDistance(from, way.front());
-    for (size_t i = 1; i < way.size(); ++i) length += flatDistance(way[i - 1], way[i]);
-    if (!areas_.empty())
-        for (const auto& [s, p] : sampleWay(way, 0.3f))
-            if (avoided(p)) return std::nullopt;
-    return length;
+    const std::vector<Vec3> way = corners(from, to);
+    if (way.empty()) return std::nullopt;
+    return wayLength(way);
 }
 
 bool LevelRun::avoided(Vec3 p) const {
     for (const auto& area : areas_)
-        if (area->covers(p, 0.3f)) return true;
+        if (area->covers(p, kAvoidMargin)) return true;
     return false;
 }
 
@@ -247,7 +317,7 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
     int stuck = 0;
     for (int stretch = 0; stretch < 200; ++stretch) {
         const Vec3 at = view_.player();
-        if (flatDistance(at, goal) <= within) return true;
+        if (flatDistance(at, goal) <= within || view_.inPuzzleView()) return true;
         const std::vector<Vec3> way = corners(at, goal);
         if (way.size() < 2) return false;
         WayTiming walking;
@@ -278,6 +348,11 @@ LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
         const Vec3 at = view_.player();
         const float d = flatDistance(at, target);
         if (d <= within) return Step::Arrived;
+        // Walked into a station's volume: the joystick is gone, the puzzle is up.
+        if (view_.inPuzzleView()) {
+            thumb_.release();
+            return Step::Arrived;
+        }
         if (watch && !lookout_.guards().empty()) {
             // Where the thumb pushes: the same way the check before the stretch looked.
             const Vec3 heading = flatDirection(at, target);
@@ -358,12 +433,14 @@ bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timi
         echoGuards();
     }
     int waited = 0;
-    while (!clear(way, timing, whole)) {
+    const std::vector<Vec3> start = whole ? way : wayStart(way, kShortWay);
+    while (!clear(waited >= kPatientPolls ? start : way, timing, whole)) {
         if (chased()) {
             if (!hide()) return false;
             return false;  // from where it hid, the way is planned again
         }
-        if (std::getenv("TIPTOE_AUTOPLAY_ECHO") && ++waited % 10 == 0) echoGuards();
+        if (++waited > kGiveUpPolls && !whole) return false;
+        if (std::getenv("TIPTOE_AUTOPLAY_ECHO") && waited % 10 == 0) echoGuards();
         thumb_.release();
         if (!frames(6)) return false;
     }

@@ -18,6 +18,7 @@
 #include "autoplay/LevelView.h"
 #include "autoplay/Lookout.h"
 #include "autoplay/RoutePlanner.h"
+#include "autoplay/StationSolver.h"
 #include "autoplay/Thumb.h"
 
 struct LevelOutcome {
@@ -29,7 +30,7 @@ struct LevelOutcome {
     int registrations = 0;
 };
 
-class LevelRun {
+class LevelRun : public StationPlay {
   public:
     LevelRun(AutoplayHost& host, Thumb& thumb, double timeLimit);
     void addKind(std::unique_ptr<TaskKind> kind) { kinds_.push_back(std::move(kind)); }
@@ -40,11 +41,12 @@ class LevelRun {
 
     // One frame of the program, then a look round. False once the run has to end
     // (window closed, level left or lost, time up); `ended()` says why.
-    bool frame();
+    bool frame() override;
     bool frames(int count);
     const std::string& ended() const { return ended_; }
     const LevelView& view() const { return view_; }
-    Thumb& thumb() { return thumb_; }
+    Thumb& thumb() override { return thumb_; }
+    engine::World& world() override { return host_.world; }
 
     // Walks to within `within` of `goal` over the ground, a stretch at a time.
     bool walkTo(engine::Vec3 goal, float within);
@@ -57,7 +59,9 @@ class LevelRun {
     bool doTask(AutoplayTask& task);
     bool follow(const std::vector<RouteLeg>& legs, float within);
     bool traverse(const RouteLeg& leg);
-    std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to) const;
+    std::vector<engine::Vec3> meshWay(engine::Vec3 from, engine::Vec3 to) const;
+    const AvoidArea* crossed(const std::vector<engine::Vec3>& way) const;
+    std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to, int bends = 3) const;
     std::optional<float> walkLength(engine::Vec3 from, engine::Vec3 to) const;
     Step reach(engine::Vec3 target, float within, bool watch);
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
@@ -80,6 +84,7 @@ class LevelRun {
     double startedAt_ = 0;
     int controller_ = -1;
     std::map<std::string, int> failures_;  // by taskKey
+    std::string lastFailed_;
     int hits_ = 0;
     int lastHealth_ = 0;
     std::string ended_;

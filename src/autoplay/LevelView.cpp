@@ -13,6 +13,8 @@
 #include "engine/physics/Physics.h"
 #include "flow/GameDate.h"
 #include "flow/GameManager.h"
+#include "framework/BasePanel.h"
+#include "framework/UIManager.h"
 #include "player/PlayerControllor.h"
 
 using engine::Vec3;
@@ -85,6 +87,15 @@ bool LevelView::arrived() const {
 bool LevelView::traversing() const {
     PlayerControllor* p = PlayerControllor::Instance.get();
     return p && (p->IsJump() || p->IsCrawling());
+}
+
+bool LevelView::panelShown(const char* name) {
+    BasePanel* p = UIManager::GetInstance().GetPanel<BasePanel>(name);
+    return p && p->entity().activeInHierarchy();
+}
+
+bool LevelView::inPuzzleView() {
+    return panelShown("ExitPanel") && !panelShown("JoyStickPanel");
 }
 
 bool LevelView::houseShown() const {

@@ -49,6 +49,9 @@ class LevelView {
     bool lost() const;
     bool arrived() const;  // the player has walked into the house
     bool traversing() const;
+    // A puzzle station has the screen: the joystick has gone and the exit button shows.
+    static bool inPuzzleView();
+    static bool panelShown(const char* name);
     bool houseShown() const;
     engine::Vec3 houseDoor() const;  // the exit area of the house
 

@@ -71,11 +71,19 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
     EXPECT_LT(cam[2], at[2]);
 
     // As many coins and keys as the level asks for, each reachable on foot or over
-    // the vaults and crawls; what lies in a cage once the cage's door has gone.
+    // the vaults and crawls; what lies in a cage once the cage's door has gone, and
+    // behind a station's door once its leaves have slid aside.
     for (const auto& cage : run.ask("with CageRecuse")) {
         const std::string door = run.get(cage["path"], "CageRecuse", "doorBoxCollider");
         run.ask("set " + door + " NavObstacle enabled false");
     }
+    for (const char* station : {"BTControllor", "PropRotationCon", "PropSpringCon"})
+        for (const auto& s : run.ask(std::string("with ") + station)) {
+            const nlohmann::json door = run.get(s["path"], station, "Door");
+            ASSERT_TRUE(door.is_string()) << s["path"] << " opens no door";
+            for (const char* leaf : {"/LeafRight", "/LeafLeft"})
+                run.ask("set " + door.get<std::string>() + leaf + " NavObstacle enabled false");
+        }
     run.ask("step 2");
     nlohmann::json coins = run.ask("tagged Coin");
     ASSERT_EQ(int(coins.size()), level.coins);
@@ -85,16 +93,7 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
         for (const auto& item : list)
             EXPECT_TRUE(run.reachable(at, item["pos"].get<std::vector<float>>())) << item["path"];
 
-    // Every cage door can be walked up to once the station doors before them
-    // have slid open (their leaves carve the mesh only while shut).
-    for (const char* station : {"BTControllor", "PropRotationCon", "PropSpringCon"})
-        for (const auto& found : run.ask(std::string("with ") + station)) {
-            const nlohmann::json door = run.get(found["path"], station, "Door");
-            ASSERT_TRUE(door.is_string()) << found["path"] << " opens no door";
-            for (const char* leaf : {"/LeafRight", "/LeafLeft"})
-                run.ask("set " + door.get<std::string>() + leaf + " NavObstacle enabled false");
-        }
-    run.ask("step 2");
+    // And every cage door, from where the player starts.
     for (const auto& cage : run.ask("with CageRecuse")) {
         const std::string door = run.get(cage["path"], "CageRecuse", "doorBoxCollider");
         EXPECT_TRUE(run.reachable(at, run.pos(door))) << cage["path"];

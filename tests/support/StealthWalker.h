@@ -7,9 +7,9 @@
 // until then it waits with the thumb lifted, crouched, in the grass where the
 // previous stretch ended. Should a cone come at it on the way all the same, it
 // lifts the thumb where it stands. Levels without guards are walked straight.
-// Poison spots and swamps (the ObstacleArea volumes) are walked round: where the
-// way would cross one, it goes by the corners of the area, a margin out, on the
-// side the mesh allows and that is shorter. Friendly wanderers may be chased by
+// Poison spots, swamps and alarm zones (the ObstacleArea and Alarm volumes) are
+// walked round: where the way would cross one, it goes by the corners of the
+// area, a margin out, on the side the mesh allows and that is shorter. Friendly wanderers may be chased by
 // the guards; only a guard that registers the character itself counts as seen.
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,9 @@ class StealthWalker {
             walls_.push_back(w);
         }
         hazards_.clear();
-        for (const auto& e : game_.send("with ObstacleArea")) {
+        nlohmann::json floors = game_.send("with ObstacleArea");
+        for (const auto& e : game_.send("with Alarm")) floors.push_back(e);
+        for (const auto& e : floors) {
             if (!e.value("active", false)) continue;
             const std::string path = e["path"];
             Point size = get(path, "BoxCollider", "size").get<Point>();
