@@ -138,6 +138,24 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                                            LevelCase{"Level9", 25}, LevelCase{"Level10", 25}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
+// The finale's keepers: the grim pair stands by the house while the level is
+// played, the glad pair once the player is home.
+TEST(ShippedLevelEnd, Level10SwapsItsKeepersOnceThePlayerIsHome) {
+    LevelDriver run("Level10");
+    ASSERT_TRUE(run.running());
+    run.ask("step 3");
+    EXPECT_TRUE(run.ask("find Keepers/Grim")["active"].get<bool>());
+    EXPECT_FALSE(run.ask("find Keepers/Glad")["active"].get<bool>());
+    EXPECT_TRUE(run.ask("find Keepers/Glad/KeeperWest/Body").is_object()) << "a model to show";
+
+    run.ask("set Player PlayerControllor isEnemyAiEnd true");
+    run.ask("step 2");
+    EXPECT_FALSE(run.ask("find Keepers/Grim")["active"].get<bool>());
+    EXPECT_TRUE(run.ask("find Keepers/Glad")["active"].get<bool>());
+    std::vector<std::string> problems = run.problems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(PlayedLevel, IsWonByWalkingOverEveryFruitAndIntoTheHouse) {
