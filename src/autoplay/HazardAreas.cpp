@@ -8,10 +8,27 @@
 #include "engine/physics/BoxCollider.h"
 #include "level/Alarm.h"
 #include "level/ObstacleArea.h"
+#include "puzzles/PuzzleStation.h"
 
 using engine::Vec3;
 
+VolumeArea::VolumeArea(engine::BoxCollider& volume) : volume_(&volume), watched_(true) {
+    const engine::Transform& t = volume.transform();
+    const Vec3 scale = t.lossyScale();
+    centre_ = t.position() + t.rotation() * Vec3{volume.center.x * scale.x, 0, volume.center.z * scale.z};
+    rotation_ = t.rotation();
+    halfX_ = std::fabs(volume.size.x * scale.x) / 2;
+    halfZ_ = std::fabs(volume.size.z * scale.z) / 2;
+}
+
+bool VolumeArea::gone() const {
+    if (!watched_) return false;
+    engine::BoxCollider* box = volume_.get();
+    return !box || !box->enabled() || !box->entity().activeInHierarchy();
+}
+
 bool VolumeArea::covers(Vec3 p, float margin) const {
+    if (gone()) return false;
     // Into the volume's own frame (its turn about the up axis).
     const Vec3 local = engine::Quat::inverse(rotation_) * Vec3{p.x - centre_.x, 0, p.z - centre_.z};
     const float grow = margin + kBody;
@@ -33,14 +50,7 @@ namespace {
 void addVolume(engine::Entity& e, std::vector<std::unique_ptr<AvoidArea>>& areas) {
     if (!e.activeInHierarchy()) return;
     auto* box = e.getComponent<engine::BoxCollider>();
-    if (!box || !box->enabled()) return;
-    const engine::Transform& t = e.transform();
-    const Vec3 scale = t.lossyScale();
-    const Vec3 centre = t.position() + t.rotation() * Vec3{box->center.x * scale.x, 0,
-                                                             box->center.z * scale.z};
-    areas.push_back(std::make_unique<VolumeArea>(centre, t.rotation(),
-                                                 std::fabs(box->size.x * scale.x) / 2,
-                                                 std::fabs(box->size.z * scale.z) / 2));
+    if (box && box->enabled()) areas.push_back(std::make_unique<VolumeArea>(*box));
 }
 
 }  // namespace
@@ -49,4 +59,6 @@ void HazardAreas::addAreas(const LevelView& view,
                            std::vector<std::unique_ptr<AvoidArea>>& areas) const {
     for (ObstacleArea* o : view.world().findObjectsOfType<ObstacleArea>()) addVolume(o->entity(), areas);
     for (Alarm* a : view.world().findObjectsOfType<Alarm>()) addVolume(a->entity(), areas);
+    for (PuzzleStation* s : view.world().findObjectsOfType<PuzzleStation>())
+        if (!s->alreadySuccess) addVolume(s->entity(), areas);
 }

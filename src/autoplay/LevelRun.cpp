@@ -24,8 +24,10 @@ constexpr float kAvoidMargin = 0.3f;  // metres kept clear of a hazard's edge
 // the first few metres will do (the watch on the way crouches when a cone comes).
 constexpr int kPatientPolls = 30;  // of 0.1 s
 constexpr float kShortWay = 3;      // metres
-// Held up this long, a walk gives way to another task (its way starts elsewhere).
-constexpr int kGiveUpPolls = 80;
+// Held up this long, a walk gives way to another task if there is one (its way
+// starts elsewhere); the last task goes round by grass.
+constexpr int kGiveUpPolls = 50;
+constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
@@ -93,7 +95,14 @@ bool LevelRun::frame() {
     const double now = host_.world.time();
     lookout_.look(now);
     const int health = view_.health();
-    if (health < lastHealth_) hits_ += lastHealth_ - health;
+    if (health < lastHealth_) {
+        hits_ += lastHealth_ - health;
+        if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
+            const Vec3 at = view_.player();
+            std::fprintf(stderr, "hit at %.2f %.2f at %.2f\n", at.x, at.z, now);
+            echoGuards();
+        }
+    }
     lastHealth_ = health;
     if (view_.lost()) {
         ended_ = "lost: the player's health ran out";
@@ -132,6 +141,7 @@ LevelOutcome LevelRun::play() {
             continue;
         }
         engine::Log::info("autoplay: " + task->what());
+        othersOpen_ = tasks.size() > 1;
         const std::string key = taskKey(*task);
         const bool finished = doTask(*task) && frames(2) && task->done(view_);
         if (!finished && ended_.empty()) {
@@ -313,16 +323,70 @@ bool LevelRun::avoided(Vec3 p) const {
     return false;
 }
 
+// The patch of grass, away from here, whose way is clear now and that lengthens
+// the way to `goal` least.
+std::optional<Vec3> LevelRun::grassOnTheWay(Vec3 at, Vec3 goal) const {
+    std::optional<Vec3> best;
+    float bestLength = std::numeric_limits<float>::infinity();
+    WayTiming walking;
+    walking.pace = kPace;
+    for (const GrassTile& tile : view_.grass()) {
+        const Vec3 spot{tile.centre.x, 0, tile.centre.z};
+        if (flatDistance(spot, at) < 2 || avoided(spot)) continue;
+        const std::optional<float> on = walkLength(spot, goal);
+        const std::vector<Vec3> way = corners(at, spot);
+        if (!on || way.size() < 2) continue;
+        const float length = wayLength(way) + *on;
+        if (length < bestLength && clear(wayStart(way, kShortWay), walking, false)) {
+            bestLength = length;
+            best = spot;
+        }
+    }
+    return best;
+}
+
+// Held up with nothing else to do: round by a patch of grass, where it can
+// wait hidden, and on from there. False when it should give up the walk instead.
+bool LevelRun::detourByGrass(Vec3 at, Vec3 goal) {
+    if (othersOpen_ || detouring_ || chased()) return false;
+    const std::optional<Vec3> grass = grassOnTheWay(at, goal);
+    if (!grass) return frames(6);  // none clear now; look again
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
+        std::fprintf(stderr, "round by grass at %.2f %.2f\n", grass->x, grass->z);
+    detouring_ = true;
+    walkTo(*grass, 0.4f);
+    detouring_ = false;
+    return ended_.empty();
+}
+
 bool LevelRun::walkTo(Vec3 goal, float within) {
     int stuck = 0;
+    float closest = std::numeric_limits<float>::infinity();
+    double closerAt = host_.world.time();
     for (int stretch = 0; stretch < 200; ++stretch) {
         const Vec3 at = view_.player();
-        if (flatDistance(at, goal) <= within || view_.inPuzzleView()) return true;
+        const float left = flatDistance(at, goal);
+        if (left <= within || view_.inPuzzleView()) return true;
+        // Held up over and over at much the same place: another task first.
+        if (left < closest - 0.5f) {
+            closest = left;
+            closerAt = host_.world.time();
+        } else if (host_.world.time() - closerAt > kWalkPatience) {
+            if (!detourByGrass(at, goal)) return false;
+            closest = std::numeric_limits<float>::infinity();
+            closerAt = host_.world.time();
+            continue;
+        }
         const std::vector<Vec3> way = corners(at, goal);
         if (way.size() < 2) return false;
         WayTiming walking;
         walking.pace = kPace;
-        if (!waitUntilSafe(way, walking, false)) return false;
+        if (!waitUntilSafe(way, walking, false)) {
+            if (!ended_.empty() || !detourByGrass(at, goal)) return false;
+            closest = std::numeric_limits<float>::infinity();
+            closerAt = host_.world.time();
+            continue;
+        }
         Step step = Step::Arrived;
         for (size_t i = 1; i < way.size() && step == Step::Arrived; ++i) {
             const bool last = i + 1 == way.size();

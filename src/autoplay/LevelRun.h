@@ -67,6 +67,8 @@ class LevelRun : public StationPlay {
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
     bool avoided(engine::Vec3 p) const;
+    std::optional<engine::Vec3> grassOnTheWay(engine::Vec3 at, engine::Vec3 goal) const;
+    bool detourByGrass(engine::Vec3 at, engine::Vec3 goal);
     bool chased() const;
     void echoGuards() const;  // to follow a run by eye
     bool hide();
@@ -85,6 +87,8 @@ class LevelRun : public StationPlay {
     int controller_ = -1;
     std::map<std::string, int> failures_;  // by taskKey
     std::string lastFailed_;
+    bool othersOpen_ = false;  // tasks other than the one under way could be taken
+    bool detouring_ = false;   // on the way round by grass
     int hits_ = 0;
     int lastHealth_ = 0;
     std::string ended_;

@@ -94,8 +94,11 @@ bool LevelView::panelShown(const char* name) {
     return p && p->entity().activeInHierarchy();
 }
 
+// The joystick goes the moment the player walks in (the exit button may take a
+// frame or two to load the first time).
 bool LevelView::inPuzzleView() {
-    return panelShown("ExitPanel") && !panelShown("JoyStickPanel");
+    GameManager* gm = GameManager::Instance.get();
+    return gm && gm->GameType == E_GameType::Starting && !panelShown("JoyStickPanel");
 }
 
 bool LevelView::houseShown() const {

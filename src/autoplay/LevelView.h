@@ -49,7 +49,7 @@ class LevelView {
     bool lost() const;
     bool arrived() const;  // the player has walked into the house
     bool traversing() const;
-    // A puzzle station has the screen: the joystick has gone and the exit button shows.
+    // A puzzle station has the screen: the level runs and the joystick has gone.
     static bool inPuzzleView();
     static bool panelShown(const char* name);
     bool houseShown() const;

@@ -38,16 +38,22 @@ class StationSolver : public AutoplayTask {
     std::string what() const override;
     bool done(const LevelView& view) const override;
     bool open(const LevelView& view) const override { return !done(view); }
-    // The middle of the station's trigger volume; the puzzle view comes on the
-    // way in, and `solve` walks the last bit.
+    // Just in front of the station's trigger volume; `solve` walks on into it.
     engine::Vec3 goal(const LevelView& view) const override;
-    float within() const override { return 0.8f; }
+    float within() const override { return 0.25f; }
     bool arrive(LevelRun& run) final;
 
     // Into the puzzle view, the puzzle, and back to the joystick.
     bool solve(StationPlay& play);
 
     static constexpr float kPieceSeconds = 20;  // for the whole puzzle, once in
+    // Out from the pad's edge to where the walk ends: past the margin kept round it.
+    static constexpr float kFrontOff = 0.7f;
+    // How far every guard should be from the pad before the way in (they charge
+    // at 2.5 m/s for the 4 s or more until the joystick comes back), and how long
+    // to wait for that at most.
+    static constexpr float kGuardsAway = 8;
+    static constexpr float kGuardWaitSeconds = 20;
 
   protected:
     // Watches and taps from the puzzle view until won; false when thrown out.
@@ -67,6 +73,8 @@ class StationSolver : public AutoplayTask {
     static bool frames(StationPlay& play, int count);
 
   private:
+    void waitForGuardsAway(StationPlay& play);
+    static float groundDistance(engine::World& world, engine::Vec3 from, engine::Vec3 to);
     engine::Vec3 volumeCentre() const;
     bool walkIn(StationPlay& play);
     bool handBack(StationPlay& play);
