@@ -1,4 +1,4 @@
-// One frame of the shipped "Level2" to "Level8" in play, headless as the program
+// One frame of the shipped "Level2" to "Level10" in play, headless as the program
 // runs it (fixed frame time, seed 0): the first panel's button pressed
 // ("TapToPlayBtn" of the tutorial, "StartButton"), then the joystick held through
 // the keyboard finger, turning a quarter every 45 frames, so the character walks,
@@ -169,6 +169,17 @@ void Level8FrameInPlay(benchmark::State& state) {
     FrameInPlay(state, "Level8", "StartButton");
 }
 
+// Level9, the largest garden: five patrols, three stations, the minimap.
+void Level9FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level9", "StartButton");
+}
+
+// Level10 with its three patrols, two piglets, the swamp, the poison, the
+// alarm zone, the warning lamps and the minimap.
+void Level10FrameInPlay(benchmark::State& state) {
+    FrameInPlay(state, "Level10", "StartButton");
+}
+
 BENCHMARK(Level2FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
@@ -200,6 +211,16 @@ BENCHMARK(Level7FrameInPlay)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(Level8FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level9FrameInPlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesTimed)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Level10FrameInPlay)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kFramesTimed)
     ->Repetitions(5)

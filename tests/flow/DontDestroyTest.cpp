@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(SavedLevels, ShippedStart,
                                            StartCase{6, "Level6", "Level006"},
                                            StartCase{7, "Level7", "Level007"},
                                            StartCase{8, "Level8", "Level008"},
-                                           StartCase{9, "Level1", "Level001"}),
+                                           StartCase{9, "Level9", "Level009"},
+                                           StartCase{10, "Level10", "Level010"},
+                                           StartCase{11, "Level1", "Level001"}),
                          [](const auto& info) {
                              return "Stored" + std::to_string(*info.param.stored);
                          });

@@ -93,6 +93,12 @@ TEST_P(ShippedLevel, LoadsCleanlyWithItsDataSetAndEveryTargetReachable) {
         for (const auto& item : list)
             EXPECT_TRUE(run.reachable(at, item["pos"].get<std::vector<float>>())) << item["path"];
 
+    // And every cage door, from where the player starts.
+    for (const auto& cage : run.ask("with CageRecuse")) {
+        const std::string door = run.get(cage["path"], "CageRecuse", "doorBoxCollider");
+        EXPECT_TRUE(run.reachable(at, run.pos(door))) << cage["path"];
+    }
+
     // The fence shuts the way home; once the house is shown the way reaches its door.
     // (A house that drops in when shown waits above its place; its ending point
     // is then straight below.)
@@ -129,8 +135,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
                          ::testing::Values(LevelCase{"Level1", 5}, LevelCase{"Level2", 10},
                                            LevelCase{"Level3", 10}, LevelCase{"Level4", 15},
                                            LevelCase{"Level5", 15}, LevelCase{"Level6", 20},
-                                           LevelCase{"Level7", 20}, LevelCase{"Level8", 20}),
+                                           LevelCase{"Level7", 20}, LevelCase{"Level8", 20},
+                                           LevelCase{"Level9", 25}, LevelCase{"Level10", 25}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// The finale's keepers: the grim pair stands by the house while the level is
+// played, the glad pair once the player is home.
+TEST(ShippedLevelEnd, Level10SwapsItsKeepersOnceThePlayerIsHome) {
+    LevelDriver run("Level10");
+    ASSERT_TRUE(run.running());
+    run.ask("step 3");
+    EXPECT_TRUE(run.ask("find Keepers/Grim")["active"].get<bool>());
+    EXPECT_FALSE(run.ask("find Keepers/Glad")["active"].get<bool>());
+    EXPECT_TRUE(run.ask("find Keepers/Glad/KeeperWest/Body").is_object()) << "a model to show";
+
+    run.ask("set Player PlayerControllor isEnemyAiEnd true");
+    run.ask("step 2");
+    EXPECT_FALSE(run.ask("find Keepers/Grim")["active"].get<bool>());
+    EXPECT_TRUE(run.ask("find Keepers/Glad")["active"].get<bool>());
+    std::vector<std::string> problems = run.problems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
 
 class PlayedLevel : public ::testing::TestWithParam<LevelCase> {};
 

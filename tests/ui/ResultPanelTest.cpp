@@ -53,7 +53,7 @@ void PrintTo(const NextCase& c, std::ostream* os) {
 
 class WinPanelNext : public ResultPanelTest, public ::testing::WithParamInterface<NextCase> {};
 
-// The shipped game, whose last level is Level3.
+// The shipped game's own scenes.
 class ShippedWinPanel : public ResultPanelTest {
   protected:
     ShippedWinPanel() { shippedScenes = true; }
@@ -95,13 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinPanelNext,
                                            NextCase{"Level10", 1, "TeachPanel"}),
                          [](const auto& info) { return std::string(info.param.won); });
 
-TEST_F(ShippedWinPanel, AfterTheLastShippedLevelTheNextIsLevelOne) {
-    int last = 1;
-    while (std::filesystem::exists(std::string(TIPTOE_ASSETS_DIR "/scenes/Level") +
-                                   std::to_string(last + 1) + ".yaml"))
-        ++last;
+TEST_F(ShippedWinPanel, WinningTheShippedLastLevelWrapsToLevelOne) {
+    const int last = LevelProgress::kLevelCount;
+    const std::string scene = "Level" + std::to_string(last);
+    ASSERT_TRUE(std::filesystem::exists(std::string(TIPTOE_ASSETS_DIR "/scenes/") + scene + ".yaml"))
+        << "the last level ships";
     prefs->setInt(LevelProgress::kSavedLevelKey, last);
-    startLevel("Level" + std::to_string(last));
+    startLevel(scene);
+    ASSERT_EQ(world.activeScene().name(), scene);
     WinPanel& p = win();
     events.clear();
     p.NextButton->click();
