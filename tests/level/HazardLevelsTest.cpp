@@ -1,6 +1,8 @@
 // The levels with hazards and wanderers, played from their start with the joystick
-// alone: round the poison and the swamp, past the patrols, through the yards to
-// both cages, and home; the win panel's button then saves the next level.
+// and taps alone: round the poison and the swamp, past the patrols, through the
+// yards, the west yard's door opened at its station (solved by reading the screen
+// and tapping), to both cages, and home; the win panel's button then saves the
+// next level.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "level/LevelDriver.h"
+#include "support/RotationStationPlayer.h"
+#include "support/SpringStationPlayer.h"
 #include "support/StealthWalker.h"
 
 namespace {
@@ -55,6 +59,34 @@ class HazardRun {
         }
         return n;
     }
+    bool atStation() { return run.get("GameManager", "GameManager", "IsTriggetProp").get<bool>(); }
+
+    // From `front` (just outside the station's volume) on into it until the station
+    // takes the screen: the joystick goes, the tip panel and the exit button come.
+    void enterStation(const Point& front, const Point& toward) {
+        ASSERT_TRUE(sneak->visit(front, 0.25f, std::nullopt));
+        for (int i = 0; i < 200 && !atStation(); ++i) walker->steerToward(toward);
+        walker->release();
+        ASSERT_TRUE(atStation());
+        EXPECT_TRUE(run.ask("find ExitPanel")["active"].get<bool>());
+        EXPECT_TRUE(run.ask("find PuzzleTipPanel")["active"].get<bool>());
+        EXPECT_FALSE(run.ask("find JoyStickPanel")["active"].get<bool>());
+    }
+
+    // After the win: the exit button goes, the door's leaves slide aside, and the
+    // camera and the joystick come back.
+    void leaveWonStation(const std::string& station, const char* controller) {
+        EXPECT_TRUE(run.get(station, controller, "alreadySuccess").get<bool>());
+        EXPECT_FALSE(run.ask("find ExitPanel")["active"].get<bool>());
+        const std::string door = run.get(station, controller, "Door");
+        const float closed = run.pos(door + "/LeafRight")[0];
+        ASSERT_TRUE(run.ask("until active JoyStickPanel 400").value("found", false));
+        EXPECT_FALSE(atStation());
+        run.ask("step 60");
+        EXPECT_GT(run.pos(door + "/LeafRight")[0] - closed, 1.0f) << "the door stayed shut";
+        sneak->survey();  // the leaves have gone aside
+    }
+
     int coins() { return run.get("GameManager", "GameDate", "PlayerCoin").get<int>(); }
     int hp() { return run.get("GameManager", "GameDate", "PlayerHP").get<int>(); }
 
@@ -78,9 +110,10 @@ class HazardRun {
 }  // namespace
 
 // Level5: the south yard's fruit among the poison, the middle yard past its patrol
-// up the west side, the west cage yard (the one the rotation station will close),
-// back and up the east side, the east cage yard past the patrol by the dividing
-// wall, and home; the piglets run to the house and dance.
+// up the west side, the rotation station worked crouched in its grass (the live
+// view from above shown meanwhile), the west cage yard behind its door, back and
+// up the east side, the east cage yard past the patrol by the dividing wall, and
+// home; the piglets run to the house and dance.
 TEST(PlayedHazardLevel, Level5IsWonRoundThePoisonPastBothPatrolsWithBothCagesOpened) {
     HazardRun game("Level5");
     ASSERT_TRUE(game.start());
@@ -94,13 +127,28 @@ TEST(PlayedHazardLevel, Level5IsWonRoundThePoisonPastBothPatrolsWithBothCagesOpe
     ASSERT_TRUE(game.sneak->visit(gateGrass, 0.3f, std::nullopt));
     game.walker->release();
 
-    // Up the west side to the key, into the west yard: a fruit, the cage, a fruit.
-    const Point westCage{-4.3f, 0, 21.2f};
-    game.visitAll({{-5.8f, 0, 8.2f}, {-5.8f, 0, 12.6f}, {-5.9f, 0, 17}, {-3.5f, 0, 16.8f},
-                   {-6.1f, 0, 19.2f}},
-                  westCage);
+    // Up the west side to the fruit by the door and the key, a wait in the grass
+    // of the corner, over the low wall into the station's pen, along below the
+    // station's volume and on in at its east end (out of sight from the vault).
+    const Point key{-5.9f, 0, 17}, vaultFrom{-3.25f, 0, 15.2f}, vaultTo{-1.55f, 0, 15.2f};
+    game.visitAll({{-5.8f, 0, 8.2f}, {-5.8f, 0, 12.6f}, {-3.5f, 0, 16.8f}}, key);
+    ASSERT_TRUE(game.sneak->visit(key, 0.25f, Point{-4.9f, 0, 15.2f}));
     ASSERT_EQ(run.get("GameManager", "GameDate", "PlayerKey"), 1);
-    game.visitAll({westCage, {-1.2f, 0, 24.8f}}, {-3.5f, 0, 17});
+    ASSERT_TRUE(game.sneak->traverse(vaultFrom, vaultTo, "IsJump"));
+    EXPECT_FALSE(run.ask("find MiniMapView")["active"].get<bool>());
+    game.enterStation({1.9f, 0, 15}, {1.9f, 0, 17.35f});
+    EXPECT_TRUE(run.ask("find MiniMapView")["active"].get<bool>()) << "the live view shows";
+    RotationStationPlayer rotation(run.session(), "RotationStation");
+    ASSERT_EQ(rotation.pieces().size(), 3u);
+    ASSERT_TRUE(rotation.solve(40)) << "the pieces were not all locked";
+    game.leaveWonStation("RotationStation", "PropRotationCon");
+    EXPECT_FALSE(run.ask("find MiniMapView")["active"].get<bool>());
+
+    // Back over the low wall, through the door into the west yard: a fruit, the
+    // cage, a fruit.
+    ASSERT_TRUE(game.sneak->traverse(vaultTo, vaultFrom, "IsJump"));
+    const Point westCage{-4.3f, 0, 21.2f};
+    game.visitAll({{-6.1f, 0, 19.2f}, westCage, {-1.2f, 0, 24.8f}}, {-3.5f, 0, 17});
     EXPECT_TRUE(run.get("CageWest", "CageRecuse", "reduced").get<bool>());
     ASSERT_EQ(game.coins(), 9);
 
@@ -136,7 +184,8 @@ TEST(PlayedHazardLevel, Level5IsWonRoundThePoisonPastBothPatrolsWithBothCagesOpe
 }
 
 // Level6: round the swamp in the south yard, the middle yard past its patrol up
-// the west side, the west cage yard (the one the spring-key station will close),
+// the west side, the spring-key station worked crouched in its grass, the west
+// cage yard behind its door,
 // back and up the east side, then into the east yard, where the gate wakes two
 // hidden guards by the fence: the walk waits in the grass by the gate, looks
 // again and sneaks past both to the last fruit, the key and the cage, and home.
@@ -155,9 +204,19 @@ TEST(PlayedHazardLevel, Level6IsWonRoundTheSwampPastThePatrolAndTheAmbush) {
     ASSERT_TRUE(game.sneak->visit(gateGrass, 0.3f, std::nullopt));
     game.walker->release();
 
+    const Point key{-5.9f, 0, 19}, vaultFrom{-3.25f, 0, 17}, vaultTo{-1.55f, 0, 17};
+    game.visitAll({{-5.8f, 0, 9.2f}, {-5.8f, 0, 13.6f}, {-3.5f, 0, 18.8f}}, key);
+    ASSERT_TRUE(game.sneak->visit(key, 0.25f, Point{-4.9f, 0, 16.9f}));
+    ASSERT_TRUE(game.sneak->traverse(vaultFrom, vaultTo, "IsJump"));
+    game.enterStation({1.8f, 0, 16.8f}, {1.8f, 0, 19.25f});
+    SpringStationPlayer spring(run.session(), "SpringStation");
+    ASSERT_EQ(spring.keys().size(), 3u);
+    ASSERT_TRUE(spring.solve(40)) << "the keys were not all pushed home";
+    game.leaveWonStation("SpringStation", "PropSpringCon");
+    ASSERT_TRUE(game.sneak->traverse(vaultTo, vaultFrom, "IsJump"));
+
     const Point westCage{-4.3f, 0, 23.3f};
-    game.visitAll({{-5.8f, 0, 9.2f}, {-5.8f, 0, 13.6f}, {-5.9f, 0, 19}, {-3.5f, 0, 18.8f},
-                   {-6.1f, 0, 21.3f}, westCage, {-1.2f, 0, 23.4f}, {-1.2f, 0, 28.6f},
+    game.visitAll({{-6.1f, 0, 21.3f}, westCage, {-1.2f, 0, 23.4f}, {-1.2f, 0, 28.6f},
                    {-5.8f, 0, 28.6f}},
                   {-3.5f, 0, 19});
     EXPECT_TRUE(run.get("CageWest", "CageRecuse", "reduced").get<bool>());
