@@ -127,7 +127,7 @@ class StealthWalker {
     bool traverse(const Point& approach, const Point& landing, const std::string& flag) {
         if (!visit(approach, 0.15f, std::nullopt)) return false;
         const float traversal = flag == "IsCrawling" ? 2.0f : 0.7f;
-        waitUntilSafe({walker_.position(), landing}, traversal + kSettle, true);
+        if (!waitUntilSafe({walker_.position(), landing}, traversal + kSettle, true)) return false;
         crouched_ = false;
         auto running = [&] { return get(character_, "PlayerControllor", flag).get<bool>(); };
         bool started = false;
@@ -468,16 +468,23 @@ class StealthWalker {
         return go;
     }
 
-    void waitUntilSafe(const std::vector<Point>& way, float extra = 0, bool whole = false) {
+    bool over() {
+        return game_.send("get GameManager GameManager GameType")["value"] == "Lose";
+    }
+
+    // False when the game ended while waiting.
+    bool waitUntilSafe(const std::vector<Point>& way, float extra = 0, bool whole = false) {
         if (std::getenv("TIPTOE_STEALTH_ECHO"))
             std::fprintf(stderr, "stretch from %.2f %.2f to %.2f %.2f at %.2f\n", way.front()[0],
                          way.front()[2], way.back()[0], way.back()[2], now());
         while (!safe(way, extra, whole) || !clearToGo(way)) {
+            if (over()) return false;  // lost: the guards dance and never walk again
             if (walker_.pressed()) walker_.release();
             crouched_ = true;
             game_.send("step 6");
             waited_ += 0.1;
         }
+        return true;
     }
 
     // Walks to `goal` by the hazards' corners where the way would cross one.
@@ -507,7 +514,7 @@ class StealthWalker {
                 std::vector<Point> leg = corners(way.back(), stops[i].first);
                 way.insert(way.end(), leg.begin() + 1, leg.end());
             }
-            waitUntilSafe(way);
+            if (!waitUntilSafe(way)) return false;
             crouched_ = false;
             while (next < stops.size()) {
                 const auto& [point, near] = stops[next];
