@@ -275,22 +275,6 @@ namespace {
 
 using Point = std::vector<float>;
 
-bool traced(const std::vector<nlohmann::json>& trace, const std::string& kind,
-            const std::string& key, const std::string& value) {
-    for (const auto& j : trace)
-        if (j.value("kind", "") == kind && j.value(key, "") == value) return true;
-    return false;
-}
-
-// Taps the middle of a canvas element; false when it has no rectangle.
-bool tapElement(LevelDriver& run, const std::string& element) {
-    nlohmann::json r = run.ask("rect " + element);
-    if (!r.contains("x")) return false;
-    run.ask("tap " + std::to_string(r["x"].get<float>() + r["w"].get<float>() / 2) + " " +
-            std::to_string(r["y"].get<float>() + r["h"].get<float>() / 2));
-    return true;
-}
-
 }  // namespace
 
 // Level3 played through with the joystick alone: the south yard's fruit, the
@@ -303,7 +287,7 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
     LevelDriver run("Level3");
     ASSERT_TRUE(run.running());
     run.ask("step 10");
-    ASSERT_TRUE(tapElement(run, "StartButton"));
+    ASSERT_TRUE(run.tap("StartButton"));
     run.ask("step 10");
     ASSERT_EQ(run.get("GameManager", "GameManager", "GameType"), "Starting");
 
@@ -367,16 +351,15 @@ TEST(PlayedCageLevel, Level3IsWonWithTheKeyTheCageTheCrawlAndTheVaultPastBothPat
     // The win panel's button saves the next level: Level4 once it ships, until
     // then the first level.
     run.ask("step 40");
-    ASSERT_TRUE(tapElement(run, "NextButton"));
+    ASSERT_TRUE(run.tap("NextButton"));
     run.ask("step 5");
     const bool level4 = std::filesystem::exists(TIPTOE_ASSETS_DIR "/scenes/Level4.yaml");
     EXPECT_EQ(run.ask("prefs")["关卡"], level4 ? 4 : 1);
 
-    const auto trace = run.trace();
-    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/openDoor"));
-    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/stone drop"));
-    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/win"));
-    EXPECT_FALSE(traced(trace, "sound", "name", "Music/Sound/findPlayer"))
+    EXPECT_TRUE(run.traced("sound", "name", "Music/Sound/openDoor"));
+    EXPECT_TRUE(run.traced("sound", "name", "Music/Sound/stone drop"));
+    EXPECT_TRUE(run.traced("sound", "name", "Music/Sound/win"));
+    EXPECT_FALSE(run.traced("sound", "name", "Music/Sound/findPlayer"))
         << "a guard saw the player";
 }
 
@@ -388,7 +371,7 @@ TEST(PlayedLevel, Level7sMowersCutTheirLanesAsTheyWalkAndTheMiddleLaneWaitsForTh
     LevelDriver run("Level7");
     ASSERT_TRUE(run.running());
     run.ask("step 10");
-    ASSERT_TRUE(tapElement(run, "StartButton"));
+    ASSERT_TRUE(run.tap("StartButton"));
     run.ask("step 1800");
     auto cut = [&](const std::string& lane) {
         int n = 0;
@@ -400,9 +383,8 @@ TEST(PlayedLevel, Level7sMowersCutTheirLanesAsTheyWalkAndTheMiddleLaneWaitsForTh
     EXPECT_GE(cut("East"), 1);
     EXPECT_EQ(cut("Mid"), 0);
     EXPECT_TRUE(run.get("GrassClock", "BoxCollider", "enabled").get<bool>());
-    const auto trace = run.trace();
-    EXPECT_TRUE(traced(trace, "log", "text", "Blade cut"));
-    EXPECT_TRUE(traced(trace, "sound", "name", "Music/Sound/hit"));
+    EXPECT_TRUE(run.traced("log", "text", "Blade cut"));
+    EXPECT_TRUE(run.traced("sound", "name", "Music/Sound/hit"));
     EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerHP"), 3);
     std::vector<std::string> problems = run.problems();
     EXPECT_TRUE(problems.empty()) << problems.front();

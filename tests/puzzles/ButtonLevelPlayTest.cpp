@@ -19,29 +19,13 @@ namespace {
 
 using Point = std::vector<float>;
 
-int traced(const std::vector<nlohmann::json>& trace, const std::string& kind,
-           const std::string& key, const std::string& value) {
-    int n = 0;
-    for (const auto& j : trace)
-        if (j.value("kind", "") == kind && j.value(key, "") == value) ++n;
-    return n;
-}
-
-bool tapElement(LevelDriver& run, const std::string& element) {
-    nlohmann::json r = run.ask("rect " + element);
-    if (!r.contains("x")) return false;
-    run.ask("tap " + std::to_string(r["x"].get<float>() + r["w"].get<float>() / 2) + " " +
-            std::to_string(r["y"].get<float>() + r["h"].get<float>() / 2));
-    return true;
-}
-
 }  // namespace
 
 TEST(PlayedButtonLevel, Level4IsWonThroughTheButtonStationPastBothPatrols) {
     LevelDriver run("Level4");
     ASSERT_TRUE(run.running());
     run.ask("step 10");
-    ASSERT_TRUE(tapElement(run, "StartButton"));
+    ASSERT_TRUE(run.tap("StartButton"));
     run.ask("step 10");
     ASSERT_EQ(run.get("GameManager", "GameManager", "GameType"), "Starting");
 
@@ -126,11 +110,10 @@ TEST(PlayedButtonLevel, Level4IsWonThroughTheButtonStationPastBothPatrols) {
     EXPECT_EQ(run.get("GameManager", "GameDate", "PlayerHP"), 3) << "struck on the way";
     EXPECT_TRUE(run.get("Cage", "CageRecuse", "arriveEndPos").get<bool>());
 
-    const auto trace = run.trace();
-    EXPECT_EQ(traced(trace, "sound", "name", "Music/Sound/插槽"), 4);
-    EXPECT_GE(traced(trace, "sound", "name", "Music/Sound/openDoor"), 1);
-    EXPECT_EQ(traced(trace, "panel", "name", "ExitPanel"), 2);  // shown at entry, hidden at the win
-    EXPECT_EQ(traced(trace, "sound", "name", "Music/Sound/findPlayer"), 0) << "a guard saw the player";
+    EXPECT_EQ(run.traced("sound", "name", "Music/Sound/插槽"), 4);
+    EXPECT_GE(run.traced("sound", "name", "Music/Sound/openDoor"), 1);
+    EXPECT_EQ(run.traced("panel", "name", "ExitPanel"), 2);  // shown at entry, hidden at the win
+    EXPECT_EQ(run.traced("sound", "name", "Music/Sound/findPlayer"), 0) << "a guard saw the player";
     std::vector<std::string> problems = run.problems();
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
