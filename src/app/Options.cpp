@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "engine/core/Time.h"
+
 std::optional<int> Options::parse(int argc, char** argv) {
     CLI::App cli{"Tiptoe Rescue: a stealth-and-rescue game"};
     std::string window;
@@ -24,9 +26,10 @@ std::optional<int> Options::parse(int argc, char** argv) {
     cli.add_option("--seed", seed, "seed of the random source (headless default 0)");
     CLI::Option* dtOption =
         cli.add_option("--dt", dt,
-                       "fixed frame time in seconds (headless runs: 1/60 unless given; a "
-                       "windowed run given it steps by it instead of the clock)")
-            ->check(CLI::Range(0.0001, 1.0));
+                       "fixed frame time in seconds, at most the longest frame the world "
+                       "counts (headless runs: 1/60 unless given; a windowed run given it "
+                       "steps by it instead of the clock)")
+            ->check(CLI::Range(0.0001, double(engine::Time::maximumDeltaTime)));
     cli.add_option("--frames", frames, "run N frames, then exit")->check(CLI::NonNegativeNumber);
     cli.add_option("--trace", trace, "write the run's trace as JSON lines to FILE")
         ->check(named);

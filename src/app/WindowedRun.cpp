@@ -80,7 +80,7 @@ void WindowedRun::frame(World& world) {
     if (p.fixedDt > 0) dt = p.fixedDt;
     bool focused = p.platform.focused();
     if (focused && p.wasFocused) {
-        // The world's own catch-up limit bounds long frames; a frame is never zero.
+        // The world counts a long frame as at most Time::maximumDeltaTime; a frame is never zero.
         world.step(std::max(dt, 1e-4f));
     } else {
         // Paused: time away is not game time; keep showing the picture.

@@ -44,6 +44,8 @@ TEST(StartUpErrors, EachNamesTheSettingOrOptionToMend) {
         {"startScene: Small\nfixedStep: 1e-9\n", "", "settings.yaml:2: fixedStep must be"},
         {"", "", "settings.yaml: missing (the assets folder needs its settings.yaml)"},
         {tags + "startScene: Small\n", "--trace ''", "--trace: an empty name"},
+        // The world counts no frame as longer than a third of a second.
+        {tags + "startScene: Small\n", "--dt 0.5", "--dt: Value 0.5 not in range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings + c.args);

@@ -31,7 +31,7 @@ TEST_F(FlowWorld, LoseUICountsDownAtItsSpeedThenGrowsTheRestartGroup) {
 
     std::vector<std::string> seen;
     for (int i = 0; i < 4; ++i) {
-        frames(1, 0.5f);
+        frames(2, 0.25f);
         seen.push_back(tips->text);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"4", "3", "2", "1"}));

@@ -1,6 +1,7 @@
 #pragma once
 // Game time of the running world. `time` advances by the frame time at the start
-// of each frame; inside fixed updates `deltaTime` is the fixed step.
+// of each frame; inside fixed updates `deltaTime` is the fixed step. A frame's
+// time is at most `maximumDeltaTime`, however long the frame really took.
 namespace engine {
 
 struct Time {

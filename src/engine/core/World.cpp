@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/services/Log.h"
 #include "engine/core/Time.h"
@@ -348,7 +349,7 @@ double World::time() const {
 }
 
 void World::runFixedSteps(float dt) {
-    fixedAccumulator_ += std::min(dt, Time::maximumDeltaTime);
+    fixedAccumulator_ += dt;
     const float fixed = Time::fixedDeltaTime;
     while (fixedAccumulator_ + kTimeEpsilon >= fixed) {
         fixedAccumulator_ -= fixed;
@@ -391,6 +392,9 @@ void World::runStartsAndUpdates() {
 }
 
 void World::step(float dt) {
+    // A stall (a dragged window, a busy machine) counts as at most
+    // `maximumDeltaTime` of game time, so nothing jumps by seconds in one frame.
+    dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, Time::maximumDeltaTime) : 0.0f;
     ++frame_;
     Time::frameCount = frame_;
     Time::deltaTime = dt;

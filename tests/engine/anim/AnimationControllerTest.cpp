@@ -7,6 +7,7 @@
 #include "engine/services/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/reflection/TypeRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationControllerAsset.h"
@@ -201,7 +202,14 @@ TEST_F(AnimationControllerTest, EventsCallTheNamedOperationOnLiveBehaviours) {
     EXPECT_EQ(counter->steps, 1);
     run(13);  // to 2 s
     EXPECT_EQ(counter->steps, 2);
-    world.step(2.0f);  // one long frame crosses two more loops
+    {
+        // One long frame crosses two more loops (the world counts frames of up to
+        // maximumDeltaTime; raised here so one frame spans two loops).
+        const float cap = Time::maximumDeltaTime;
+        Time::maximumDeltaTime = 2.0f;
+        world.step(2.0f);
+        Time::maximumDeltaTime = cap;
+    }
     EXPECT_EQ(counter->steps, 4);
     EXPECT_EQ(idle->steps, 0);
     EXPECT_EQ(cap.count("resources/Anim/Test/Wave.yaml:11: animation event \"Unheard\""), 1);

@@ -1,6 +1,7 @@
 // Frame order, first-frame timing, lifecycle and destruction contracts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,14 +164,34 @@ TEST_F(WorldFrame, DelayedCallOfUnknownOperationIsAnErrorAtSchedulingTime) {
     EXPECT_TRUE(log.contains("unknown operation \"NoSuchThing\" on Recorder"));
 }
 
-TEST_F(WorldFrame, FixedStepsCatchUpAtMostAThirdOfASecond) {
+// A stall (window dragged, machine busy) counts as at most a third of a second of
+// game time: fixed steps, the frame time updates see, the clock and what waits on it.
+TEST_F(WorldFrame, ALongFrameCountsAsAtMostAThirdOfASecond) {
+    class FrameTime : public Behaviour {
+      public:
+        float seen = -1;
+        void Update() override { seen = Time::deltaTime; }
+    };
     Recorder* r = makeRecorder(world, "f");
+    auto* frameTime = r->entity().addComponent<FrameTime>();
     world.step(0.001f);
+    const double before = Time::time;
+    ASSERT_TRUE(r->invoke("Ping", 0.5f));
     g_calls.clear();
     world.step(1.0f);  // a long hitch
-    (void)r;
     int fixed = 0;
     for (auto& c : only("f")) fixed += c == "Fixed";
     EXPECT_EQ(fixed, 16);  // 0.333 s / 0.02 s
-    EXPECT_NEAR(Time::time, 1.001, 1e-6);
+    EXPECT_FLOAT_EQ(frameTime->seen, Time::maximumDeltaTime);
+    EXPECT_NEAR(Time::time - before, Time::maximumDeltaTime, 1e-6);
+    auto pinged = [] {
+        return std::count_if(g_calls.begin(), g_calls.end(),
+                             [](const std::string& c) { return c.starts_with("f.Ping@"); });
+    };
+    EXPECT_EQ(pinged(), 0) << "the call due in 0.5 s waits";
+    world.step(0.2f);
+    EXPECT_EQ(pinged(), 1);
+    // Ordinary frames keep their time.
+    world.step(0.05f);
+    EXPECT_FLOAT_EQ(frameTime->seen, 0.05f);
 }

@@ -35,15 +35,15 @@ struct Holder : Object {
 TEST_F(TweenTest, StartValueIsReadAtFirstAdvanceNotAtCreation) {
     Tweens::localMoveX(t, 10, 1).setEase(Ease::Linear);
     t.setLocalPosition({6, 0, 0});
-    world.step(0.5f);
+    run(0.5f);
     EXPECT_FLOAT_EQ(x(), 8);
-    world.step(0.5f);
+    run(0.5f);
     EXPECT_FLOAT_EQ(x(), 10);
 }
 
 TEST_F(TweenTest, DefaultEaseIsOutQuadratic) {
     auto h = Tweens::localMove(t, {4, 0, -4}, 1);
-    world.step(0.5f);
+    run(0.5f);
     EXPECT_FLOAT_EQ(x(), 3);  // 4 * (1 - 0.5^2)
     EXPECT_FLOAT_EQ(t.localPosition().z, -3);
     EXPECT_TRUE(h.isActive());
@@ -127,9 +127,9 @@ TEST_F(TweenTest, KillEndsEveryTweenOfItsTargetOnly) {
 TEST_F(TweenTest, RunsWhileTheEntityIsInactive) {
     box->setActive(false);
     auto h = Tweens::localMoveX(t, 2, 1).setEase(Ease::Linear);
-    world.step(0.5f);
+    run(0.5f);
     EXPECT_FLOAT_EQ(x(), 1);
-    world.step(0.5f);
+    run(0.5f);
     EXPECT_TRUE(h.isComplete());
 }
 
@@ -154,7 +154,7 @@ TEST_F(TweenTest, TweenStartedInACallbackAdvancesFromTheNextPass) {
     Tweens::localMoveX(t, 1, 0.5f).setEase(Ease::Linear).onComplete([&] {
         second = Tweens::localMoveY(t, 1, 0.5f).setEase(Ease::Linear);
     });
-    world.step(0.5f);
+    run(0.5f);
     ASSERT_TRUE(second.isActive());
     EXPECT_FALSE(second.tween()->started());
     EXPECT_EQ(t.localPosition().y, 0);
@@ -176,10 +176,10 @@ TEST_F(TweenTest, RotateFastTakesTheShortWayLiteralTakesThePlainDifference) {
     for (const Case& c : cases) {
         t.setLocalEulerAngles({0, c.fromY, 0});
         Tweens::localRotate(t, {0, c.toY, 0}, 1, c.mode).setEase(Ease::Linear);
-        world.step(0.5f);
+        run(0.5f);
         EXPECT_LT(Quat::angle(t.localRotation(), Quat::euler(0, c.midY, 0)), 0.01f)
             << c.fromY << " -> " << c.toY << (c.mode == RotateMode::Fast ? " fast" : " literal");
-        world.step(0.5f);
+        run(0.5f);
         EXPECT_LT(Quat::angle(t.localRotation(), Quat::euler(0, c.toY, 0)), 0.01f);
     }
 }
