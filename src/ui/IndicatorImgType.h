@@ -11,10 +11,12 @@ enum class IndicatorImgType {
     Key = 3,
     Chili = 4,
     Magnet = 5,
-    Heart = 6
+    Heart = 6,
+    Cage = 7  // a captive's cage: it needs a key, so it is told apart from one
 };
 
 template <>
 struct engine::EnumNames<IndicatorImgType> {
-    static constexpr std::array names{"Enemy", "House", "Coin", "Key", "Chili", "Magnet", "Heart"};
+    static constexpr std::array names{"Enemy", "House", "Coin", "Key", "Chili", "Magnet", "Heart",
+                                 "Cage"};
 };

@@ -24,6 +24,7 @@ void LocalUIRotation::SetTheSp(IndicatorImgType indicatorImgType) {
         case IndicatorImgType::Chili: imoji->picture = chiliSp; break;
         case IndicatorImgType::Magnet: imoji->picture = magnetSp; break;
         case IndicatorImgType::Heart: imoji->picture = headSp; break;
+        case IndicatorImgType::Cage: imoji->picture = cageSp; break;
     }
 }
 
@@ -36,6 +37,7 @@ TIPTOE_TYPE(LocalUIRotation) {
         .field("chiliSp", &LocalUIRotation::chiliSp)
         .field("magnetSp", &LocalUIRotation::magnetSp)
         .field("headSp", &LocalUIRotation::headSp)
+        .field("cageSp", &LocalUIRotation::cageSp)
         .field("imoji", &LocalUIRotation::imoji)
         .field("arrow", &LocalUIRotation::arrow)
         .field("enemyArrowSp", &LocalUIRotation::enemyArrowSp)

@@ -12,7 +12,8 @@
 
 class LocalUIRotation : public engine::Behaviour {
   public:
-    std::shared_ptr<engine::Bitmap> enemySp, houseSp, coinSp, keySp, chiliSp, magnetSp, headSp;
+    std::shared_ptr<engine::Bitmap> enemySp, houseSp, coinSp, keySp, chiliSp, magnetSp, headSp,
+        cageSp;
     engine::Ref<engine::ui::Image> imoji;
     engine::Ref<engine::ui::Image> arrow;  // optional
     std::shared_ptr<engine::Bitmap> enemyArrowSp, collectArrowSp;

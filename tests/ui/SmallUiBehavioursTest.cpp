@@ -83,16 +83,17 @@ TEST(LocalUIRotationTest, SetTheSpPicksTheArrowAndTheIconByKind) {
     auto* r = icon->addComponent<LocalUIRotation>();
     r->arrow = arrowEntity->getComponent<ui::Image>();
     auto enemy = picture(), house = picture(), coin = picture(), key = picture(), chili = picture(),
-         magnet = picture(), heart = picture(), enemyArrow = picture(), collectArrow = picture();
+         magnet = picture(), heart = picture(), cage = picture(), enemyArrow = picture(),
+         collectArrow = picture();
     r->enemySp = enemy, r->houseSp = house, r->coinSp = coin, r->keySp = key;
-    r->chiliSp = chili, r->magnetSp = magnet, r->headSp = heart;
+    r->chiliSp = chili, r->magnetSp = magnet, r->headSp = heart, r->cageSp = cage;
     r->enemyArrowSp = enemyArrow, r->collectArrowSp = collectArrow;
     struct Case {
         int kind;
         std::shared_ptr<Bitmap> arrow, icon;
     } cases[] = {{0, enemyArrow, enemy},    {1, collectArrow, house}, {2, collectArrow, coin},
                  {3, collectArrow, key},    {4, collectArrow, chili}, {5, collectArrow, magnet},
-                 {6, collectArrow, heart},  {0, enemyArrow, enemy},
+                 {6, collectArrow, heart},  {7, collectArrow, cage},   {0, enemyArrow, enemy},
                  {9, collectArrow, enemy}};  // not a kind: only the arrow changes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

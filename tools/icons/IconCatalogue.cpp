@@ -240,6 +240,38 @@ Picture enemy(int size) {
     return pic;
 }
 
+// A cage's indicator: a domed cage of steel bars with a captive's yellow head
+// waiting behind them.
+Picture cage(int size) {
+    Picture pic(size);
+    Shape body = Shapes::roundedBox({0, -0.22f}, 0.72f, 0.52f, 0.06f);
+    Shape dome = Shapes::subtract(Shapes::circle({0, 0.26f}, 0.52f),
+                                  Shapes::polygon({{-1, 0.26f}, {1, 0.26f}, {1, -1}, {-1, -1}}));
+    Shape knob = Shapes::circle({0, 0.84f}, 0.10f);
+    Shape base = Shapes::roundedBox({0, -0.76f}, 0.82f, 0.12f, 0.05f);
+    pic.outline(Shapes::unite(Shapes::unite(body, dome), Shapes::unite(knob, base)), kLine, kInk);
+    pic.fill(Shapes::unite(body, dome), {0.80f, 0.90f, 1.0f}, 0.25f);
+    // The captive behind the bars.
+    Shape head = Shapes::circle({0, -0.26f}, 0.42f);
+    pic.fill(head, {1.0f, 0.80f, 0.30f}, 0.3f);
+    pic.fill(Shapes::circle({-0.18f, -0.20f}, 0.08f), kInk);
+    pic.fill(Shapes::circle({0.18f, -0.20f}, 0.08f), kInk);
+    pic.fill(Shapes::circle({-0.18f, -0.44f}, 0.07f), {1.0f, 0.55f, 0.62f});
+    pic.fill(Shapes::circle({0.18f, -0.44f}, 0.07f), {1.0f, 0.55f, 0.62f});
+    // The bars, rails and dome band in front, between the captive's eyes.
+    Shape bars = Shapes::roundedBox({0, -0.22f}, 0.06f, 0.52f, 0.03f);
+    for (float x : {-0.40f, 0.40f})
+        bars = Shapes::unite(bars, Shapes::roundedBox({x, -0.22f}, 0.06f, 0.52f, 0.03f));
+    Shape band = Shapes::subtract(dome, Shapes::circle({0, 0.26f}, 0.38f));
+    Shape rail = Shapes::roundedBox({0, 0.26f}, 0.74f, 0.08f, 0.04f);
+    Shape steel = Shapes::unite(Shapes::unite(bars, band), Shapes::unite(rail, knob));
+    pic.outline(steel, 0.035f, kInk);
+    pic.fill(steel, {0.62f, 0.68f, 0.82f}, 0.3f);
+    pic.outline(base, 0.035f, kInk);
+    pic.fill(base, {0.45f, 0.50f, 0.64f}, 0.3f);
+    return pic;
+}
+
 }  // namespace
 
 const std::vector<Icon>& IconCatalogue::all() {
@@ -249,6 +281,7 @@ const std::vector<Icon>& IconCatalogue::all() {
         {"exclaim", exclaim}, {"captive", captive},
         {"arrow-collect", arrowCollect}, {"arrow-enemy", arrowEnemy}, {"frame", frame},
         {"house", house},     {"chili", chili},     {"magnet", magnet}, {"enemy", enemy},
+        {"cage", cage},
     };
     return icons;
 }
