@@ -7,8 +7,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/reflection/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/ArrowObjectPool.h"
 #include "ui/BoxObjectPool.h"
+#include "ui/IndicatorKeepOut.h"
 #include "ui/OffScreenIndicatorCore.h"
 
 namespace {
@@ -69,6 +71,7 @@ void OffScreenIndicator::LateUpdate() {
         mainCamera = engine::Camera::main();
         return;
     }
+    keepOut_ = IndicatorKeepOut::screenRects(world());
     for (engine::Ref<Target> t : std::vector<engine::Ref<Target>>(targets))
         if (t) draw(*t);
 }
@@ -96,7 +99,52 @@ void OffScreenIndicator::draw(Target& target) {
     marker->transform().setPosition(screenPosition);
     marker->SetTextRotation(engine::Quat::identity());
     marker->SetImgType(target.ImgType());
+    if (!visible) keepClear(*marker);
     marker->Activate(distance <= disMaxVal);
+}
+
+namespace {
+
+engine::Rect united(const engine::Rect& a, const engine::Rect& b) {
+    return engine::Rect::fromMinMax({std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin())},
+                                    {std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax())});
+}
+
+bool centred(engine::ui::TextAnchor a) {
+    using engine::ui::TextAnchor;
+    return a == TextAnchor::UpperCenter || a == TextAnchor::MiddleCenter ||
+           a == TextAnchor::LowerCenter;
+}
+
+// The screen rectangle the distance's letters take (its element's, narrowed to
+// the letters when they are centred in it); none for an empty text.
+bool textExtent(engine::ui::Text& text, engine::Rect& extent) {
+    auto* rect = engine::ui::RectTransform::of(text.entity());
+    if (!rect || text.text.empty()) return false;
+    extent = rect->screenRect();
+    const float letters = text.preferredWidth() * rect->pixelsPerUnit();
+    if (centred(text.alignment) && letters > 0 && letters < extent.width) {
+        extent.x += (extent.width - letters) / 2;
+        extent.width = letters;
+    }
+    return true;
+}
+
+}  // namespace
+
+void OffScreenIndicator::keepClear(Indicator& arrow) const {
+    if (keepOut_.empty()) return;
+    auto* rect = engine::ui::RectTransform::of(arrow.entity());
+    if (!rect) return;
+    engine::Rect extent = rect->screenRect();
+    engine::Rect letters;
+    if (arrow.distanceText && textExtent(*arrow.distanceText, letters))
+        extent = united(extent, letters);
+    const engine::Vec2 pivot = rect->screenPivot();
+    const engine::Rect footprint = engine::Rect::fromMinMax(extent.min() - pivot, extent.max() - pivot);
+    const engine::Vec3 at = arrow.transform().position();
+    arrow.transform().setPosition(
+        OffScreenIndicatorCore::KeepClear(at, screenCentre, footprint, keepOut_));
 }
 
 TIPTOE_TYPE(OffScreenIndicator) {

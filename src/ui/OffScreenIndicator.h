@@ -8,10 +8,14 @@
 // enabled before the manager exists are collected when it is created. Markers
 // come from the last made ArrowObjectPool and BoxObjectPool; a marker switched
 // off because its target is out of range stays that target's (it is in use), and
-// a target that is disabled or swaps kind gives its marker back.
+// a target that is disabled or swaps kind gives its marker back. Arrows keep
+// clear of the screen elements marked with an IndicatorKeepOut (the counters,
+// the task line, the minimap...): one that would cover such an element moves in
+// along its ray towards the centre.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/math/Rect.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/Camera.h"
@@ -44,5 +48,8 @@ class OffScreenIndicator : public engine::Behaviour {
 
   private:
     void draw(Target& target);
+    void keepClear(Indicator& arrow) const;
     bool registered(const Target* target) const;
+
+    std::vector<engine::Rect> keepOut_;  // this frame's IndicatorKeepOut rectangles
 };

@@ -37,3 +37,63 @@ void OffScreenIndicatorCore::GetArrowIndicatorPositionAndAngle(engine::Vec3& scr
     }
     screenPosition = engine::Vec3{x, y, 0} + screenCentre;
 }
+
+namespace {
+
+// Where the segment centre + d * s, s in [0, 1], enters `box`; false when it
+// starts inside it or never meets it.
+bool entryAlong(engine::Vec3 centre, engine::Vec3 d, const engine::Rect& box, float& entry) {
+    float lo = 0, hi = 1;
+    const float from[2] = {centre.x, centre.y}, step[2] = {d.x, d.y};
+    const float min[2] = {box.xMin(), box.yMin()}, max[2] = {box.xMax(), box.yMax()};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (step[axis] == 0) {
+            if (from[axis] <= min[axis] || from[axis] >= max[axis]) return false;
+            continue;
+        }
+        float a = (min[axis] - from[axis]) / step[axis], b = (max[axis] - from[axis]) / step[axis];
+        lo = std::max(lo, std::min(a, b));
+        hi = std::min(hi, std::max(a, b));
+    }
+    entry = lo;
+    return lo < hi && lo > 0;
+}
+
+bool strictlyInside(const engine::Rect& box, engine::Vec3 p) {
+    return p.x > box.xMin() && p.x < box.xMax() && p.y > box.yMin() && p.y < box.yMax();
+}
+
+}  // namespace
+
+engine::Vec3 OffScreenIndicatorCore::KeepClear(engine::Vec3 point, engine::Vec3 screenCentre,
+                                               const engine::Rect& footprint,
+                                               const std::vector<engine::Rect>& keepOut) {
+    // The places where the marker would cover a box: the box grown by the footprint.
+    // One that takes in the centre cannot be left by moving inwards (the joystick's
+    // ring under a thumb near the middle): the others are still kept clear.
+    std::vector<engine::Rect> covered;
+    covered.reserve(keepOut.size());
+    for (const engine::Rect& k : keepOut) {
+        engine::Rect grown = engine::Rect::fromMinMax(
+            {k.xMin() - footprint.xMax(), k.yMin() - footprint.yMax()},
+            {k.xMax() - footprint.xMin(), k.yMax() - footprint.yMin()});
+        if (!grown.contains({screenCentre.x, screenCentre.y})) covered.push_back(grown);
+    }
+    const engine::Vec3 d{point.x - screenCentre.x, point.y - screenCentre.y, 0};
+    const float length = std::hypot(d.x, d.y);
+    if (length <= 0) return point;
+    const float nudge = 0.5f / length;  // half a pixel outside the box it leaves
+    float s = 1;
+    // Each move goes inwards past one box, so as many rounds as boxes suffice.
+    for (size_t round = 0; round <= covered.size(); ++round) {
+        const engine::Vec3 at{screenCentre.x + d.x * s, screenCentre.y + d.y * s, point.z};
+        auto hit = std::find_if(covered.begin(), covered.end(),
+                                [&](const engine::Rect& box) { return strictlyInside(box, at); });
+        if (hit == covered.end()) return at;
+        float entry = 0;
+        if (!entryAlong(screenCentre, d * s, *hit, entry)) return point;
+        s *= entry - nudge / s;
+        if (s <= 0) return point;
+    }
+    return point;
+}

@@ -1,5 +1,8 @@
 #pragma once
 // Screen geometry of the off-screen indicators, in pixels (origin bottom-left).
+#include <vector>
+
+#include "engine/math/Rect.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -22,4 +25,11 @@ class OffScreenIndicatorCore {
     static void GetArrowIndicatorPositionAndAngle(engine::Vec3& screenPosition, float& angle,
                                                   engine::Vec3 screenCentre,
                                                   engine::Vec3 screenBounds);
+    // Moves a point on the ray from `screenCentre` in towards the centre until a
+    // marker whose extent round the point is `footprint` (offsets from the point)
+    // covers none of `keepOut`; a box it would cover even at the centre is left
+    // out. Returns `point` as it was when it covers none.
+    static engine::Vec3 KeepClear(engine::Vec3 point, engine::Vec3 screenCentre,
+                                  const engine::Rect& footprint,
+                                  const std::vector<engine::Rect>& keepOut);
 };
