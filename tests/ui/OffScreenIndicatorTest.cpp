@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Screen.h"
@@ -171,4 +172,42 @@ TEST(OffScreenIndicatorCoreTest, ArrowsSitOnTheEdgeTowardsTheTarget) {
     EXPECT_FALSE(OffScreenIndicatorCore::IsTargetVisible({540, 100, 1}));
     EXPECT_FALSE(OffScreenIndicatorCore::IsTargetVisible({10, 100, 0}));
     EXPECT_TRUE(OffScreenIndicatorCore::IsTargetVisible({1, 1, 0.1f}));
+}
+
+// An arrow that would cover a kept-out element moves in along its ray until its
+// footprint clears every one it can: it still points at its target.
+TEST(OffScreenIndicatorCoreTest, ArrowsMoveInAlongTheirRayUntilClearOfKeptOutElements) {
+    const Vec3 centre{270, 480, 0};
+    const Rect footprint{-20, -30, 40, 50};  // 20 each side, 30 below, 20 above
+    const Rect strip{0, 860, 540, 100};      // along the top
+    const Rect map{400, 700, 130, 130};      // top right
+    const Rect ring{170, 380, 200, 200};     // round the centre itself
+    struct Case {
+        const char* what;
+        Vec3 edge;
+        std::vector<Rect> keepOut;
+        float y;  // where it lands, on the same ray
+    } cases[] = {
+        {"nothing kept out", {270, 912, 0}, {}, 912},
+        {"clear of the box already", {27, 480, 0}, {strip, map}, 480},
+        {"straight up, under the strip", {270, 912, 0}, {strip}, 860 - 20},
+        // Under the strip it would cover the map, so on to the map's left.
+        {"up and right: under the strip, then left of the map", {470, 912, 0}, {strip, map},
+         480 + 432 * (380 - 270) / 200.0f},
+        {"a box round the centre is left out", {270, 912, 0}, {ring, strip}, 860 - 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vec3 p = OffScreenIndicatorCore::KeepClear(c.edge, centre, footprint, c.keepOut);
+        EXPECT_NEAR(p.y, c.y, 1.0f);
+        // On the ray from the centre through the edge point.
+        const Vec3 d = c.edge - centre, q = p - centre;
+        EXPECT_NEAR(d.x * q.y - d.y * q.x, 0, 1e-2f * d.magnitude() * q.magnitude() + 1e-3f);
+        EXPECT_GE(d.x * q.x + d.y * q.y, 0);
+        for (const Rect& k : c.keepOut) {
+            if (k == ring) continue;
+            const Rect at{p.x + footprint.x, p.y + footprint.y, footprint.width, footprint.height};
+            EXPECT_EQ(Rect::intersect(at, k).width * Rect::intersect(at, k).height, 0);
+        }
+    }
 }
