@@ -19,11 +19,15 @@ std::vector<engine::Rect> IndicatorKeepOut::screenRects(const engine::World& wor
     std::vector<engine::Rect> out;
     for (const engine::Ref<IndicatorKeepOut>& k : shown_) {
         if (!k || &k->world() != &world) continue;
-        if (auto* rect = engine::ui::RectTransform::of(k->entity())) out.push_back(rect->screenRect());
+        auto* rect = engine::ui::RectTransform::of(k->entity());
+        if (!rect) continue;
+        const engine::Rect r = rect->screenRect();
+        const float m = k->margin * rect->pixelsPerUnit();
+        out.push_back({r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m});
     }
     return out;
 }
 
 TIPTOE_TYPE(IndicatorKeepOut) {
-    t.base<engine::Behaviour>();
+    t.base<engine::Behaviour>().field("margin", &IndicatorKeepOut::margin).range(0, 1000);
 }

@@ -11,10 +11,13 @@
 
 class IndicatorKeepOut : public engine::Behaviour {
   public:
+    float margin = 12;  // canvas units kept free round the element (a frame, some air)
+
     void OnEnable() override;
     void OnDisable() override;
 
-    // The screen rectangles (pixels, bottom-left origin) of the shown keep-outs of `world`.
+    // The screen rectangles (pixels, bottom-left origin) of the shown keep-outs of
+    // `world`, each grown by its margin.
     static std::vector<engine::Rect> screenRects(const engine::World& world);
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Screen.h"
@@ -15,6 +16,9 @@
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
+// An arrow moves in to clear the arrows before it only while it stays at least
+// this fraction of its way out from the centre.
+constexpr float kFarthestIn = 0.7f;
 }
 
 void OffScreenIndicator::Awake() {
@@ -72,6 +76,7 @@ void OffScreenIndicator::LateUpdate() {
         return;
     }
     keepOut_ = IndicatorKeepOut::screenRects(world());
+    elements_ = keepOut_.size();
     for (engine::Ref<Target> t : std::vector<engine::Ref<Target>>(targets))
         if (t) draw(*t);
 }
@@ -99,8 +104,9 @@ void OffScreenIndicator::draw(Target& target) {
     marker->transform().setPosition(screenPosition);
     marker->SetTextRotation(engine::Quat::identity());
     marker->SetImgType(target.ImgType());
-    if (!visible) keepClear(*marker);
-    marker->Activate(distance <= disMaxVal);
+    const bool shown = distance <= disMaxVal;
+    if (!visible) keepClear(*marker, shown);
+    marker->Activate(shown);
 }
 
 namespace {
@@ -132,8 +138,8 @@ bool textExtent(engine::ui::Text& text, engine::Rect& extent) {
 
 }  // namespace
 
-void OffScreenIndicator::keepClear(Indicator& arrow) const {
-    if (keepOut_.empty()) return;
+void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
+    if (keepOut_.empty() && !shown) return;
     auto* rect = engine::ui::RectTransform::of(arrow.entity());
     if (!rect) return;
     engine::Rect extent = rect->screenRect();
@@ -142,9 +148,21 @@ void OffScreenIndicator::keepClear(Indicator& arrow) const {
         extent = united(extent, letters);
     const engine::Vec2 pivot = rect->screenPivot();
     const engine::Rect footprint = engine::Rect::fromMinMax(extent.min() - pivot, extent.max() - pivot);
-    const engine::Vec3 at = arrow.transform().position();
-    arrow.transform().setPosition(
-        OffScreenIndicatorCore::KeepClear(at, screenCentre, footprint, keepOut_));
+    const engine::Vec3 edge = arrow.transform().position();
+    const std::span<const engine::Rect> all(keepOut_);
+    const engine::Vec3 clear =
+        OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all.first(elements_));
+    // Clear of the arrows before it too, so no distance is hidden under an arrow;
+    // but not so far in that it would stand over the player in the middle.
+    const engine::Vec3 apart = OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all);
+    const engine::Vec3 at =
+        (apart - screenCentre).magnitude() >= kFarthestIn * (clear - screenCentre).magnitude()
+            ? apart
+            : clear;
+    arrow.transform().setPosition(at);
+    if (shown)
+        keepOut_.push_back({at.x + footprint.x, at.y + footprint.y, footprint.width,
+                            footprint.height});
 }
 
 TIPTOE_TYPE(OffScreenIndicator) {

@@ -11,7 +11,8 @@
 // a target that is disabled or swaps kind gives its marker back. Arrows keep
 // clear of the screen elements marked with an IndicatorKeepOut (the counters,
 // the task line, the minimap...): one that would cover such an element moves in
-// along its ray towards the centre.
+// along its ray towards the centre, as does one that would cover an arrow
+// placed before it in the same frame (unless that takes it far in).
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -48,8 +49,10 @@ class OffScreenIndicator : public engine::Behaviour {
 
   private:
     void draw(Target& target);
-    void keepClear(Indicator& arrow) const;
+    // Moves an arrow clear of the keep-outs and, when it is shown, of the arrows before it.
+    void keepClear(Indicator& arrow, bool shown);
     bool registered(const Target* target) const;
 
-    std::vector<engine::Rect> keepOut_;  // this frame's IndicatorKeepOut rectangles
+    std::vector<engine::Rect> keepOut_;  // this frame's keep-outs, then the arrows placed so far
+    size_t elements_ = 0;                // how many of them are keep-outs
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
@@ -67,7 +68,7 @@ bool strictlyInside(const engine::Rect& box, engine::Vec3 p) {
 
 engine::Vec3 OffScreenIndicatorCore::KeepClear(engine::Vec3 point, engine::Vec3 screenCentre,
                                                const engine::Rect& footprint,
-                                               const std::vector<engine::Rect>& keepOut) {
+                                               std::span<const engine::Rect> keepOut) {
     // The places where the marker would cover a box: the box grown by the footprint.
     // One that takes in the centre cannot be left by moving inwards (the joystick's
     // ring under a thumb near the middle): the others are still kept clear.

@@ -1,6 +1,6 @@
 #pragma once
 // Screen geometry of the off-screen indicators, in pixels (origin bottom-left).
-#include <vector>
+#include <span>
 
 #include "engine/math/Rect.h"
 #include "engine/math/Vec3.h"
@@ -31,5 +31,5 @@ class OffScreenIndicatorCore {
     // out. Returns `point` as it was when it covers none.
     static engine::Vec3 KeepClear(engine::Vec3 point, engine::Vec3 screenCentre,
                                   const engine::Rect& footprint,
-                                  const std::vector<engine::Rect>& keepOut);
+                                  std::span<const engine::Rect> keepOut);
 };
