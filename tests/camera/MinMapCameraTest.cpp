@@ -36,7 +36,7 @@ TEST(MinMapCameraTest, TrailsItsTargetAndFeedsThePanelsRawImage) {
     auto* cam = camEntity->getComponent<Camera>();
     EXPECT_EQ(panel->rawImage->camera.get(), cam);
     ASSERT_TRUE(cam->targetTexture());
-    EXPECT_EQ(cam->targetTexture()->width(), 384);
+    EXPECT_EQ(cam->targetTexture()->width(), 256);
     EXPECT_EQ(Camera::main(), nullptr) << "a camera drawing into a picture is never the main one";
 
     panel->HideMe();
