@@ -17,6 +17,6 @@ enum class IndicatorImgType {
 
 template <>
 struct engine::EnumNames<IndicatorImgType> {
-    static constexpr std::array names{"Enemy", "House", "Coin", "Key", "Chili", "Magnet", "Heart",
-                                 "Cage"};
+    static constexpr std::array names{"Enemy", "House",  "Coin",  "Key",
+                                      "Chili", "Magnet", "Heart", "Cage"};
 };

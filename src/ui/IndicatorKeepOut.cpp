@@ -7,12 +7,14 @@
 #include "engine/ui/RectTransform.h"
 
 void IndicatorKeepOut::OnEnable() {
-    std::erase_if(shown_, [this](const engine::Ref<IndicatorKeepOut>& k) { return !k || k == this; });
+    std::erase_if(shown_,
+                  [this](const engine::Ref<IndicatorKeepOut>& k) { return !k || k == this; });
     shown_.emplace_back(this);
 }
 
 void IndicatorKeepOut::OnDisable() {
-    std::erase_if(shown_, [this](const engine::Ref<IndicatorKeepOut>& k) { return !k || k == this; });
+    std::erase_if(shown_,
+                  [this](const engine::Ref<IndicatorKeepOut>& k) { return !k || k == this; });
 }
 
 std::vector<engine::Rect> IndicatorKeepOut::screenRects(const engine::World& world) {

@@ -147,22 +147,24 @@ void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
     if (arrow.distanceText && textExtent(*arrow.distanceText, letters))
         extent = united(extent, letters);
     const engine::Vec2 pivot = rect->screenPivot();
-    const engine::Rect footprint = engine::Rect::fromMinMax(extent.min() - pivot, extent.max() - pivot);
+    const engine::Rect footprint =
+        engine::Rect::fromMinMax(extent.min() - pivot, extent.max() - pivot);
     const engine::Vec3 edge = arrow.transform().position();
     const std::span<const engine::Rect> all(keepOut_);
     const engine::Vec3 clear =
         OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all.first(elements_));
     // Clear of the arrows before it too, so no distance is hidden under an arrow;
     // but not so far in that it would stand over the player in the middle.
-    const engine::Vec3 apart = OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all);
+    const engine::Vec3 apart =
+        OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all);
     const engine::Vec3 at =
         (apart - screenCentre).magnitude() >= kFarthestIn * (clear - screenCentre).magnitude()
             ? apart
             : clear;
     arrow.transform().setPosition(at);
     if (shown)
-        keepOut_.push_back({at.x + footprint.x, at.y + footprint.y, footprint.width,
-                            footprint.height});
+        keepOut_.push_back(
+            {at.x + footprint.x, at.y + footprint.y, footprint.width, footprint.height});
 }
 
 TIPTOE_TYPE(OffScreenIndicator) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/math/Rect.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/Camera.h"
 #include "framework/HandlerList.h"

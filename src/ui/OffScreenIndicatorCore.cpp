@@ -75,9 +75,9 @@ engine::Vec3 OffScreenIndicatorCore::KeepClear(engine::Vec3 point, engine::Vec3 
     std::vector<engine::Rect> covered;
     covered.reserve(keepOut.size());
     for (const engine::Rect& k : keepOut) {
-        engine::Rect grown = engine::Rect::fromMinMax(
-            {k.xMin() - footprint.xMax(), k.yMin() - footprint.yMax()},
-            {k.xMax() - footprint.xMin(), k.yMax() - footprint.yMin()});
+        engine::Rect grown =
+            engine::Rect::fromMinMax({k.xMin() - footprint.xMax(), k.yMin() - footprint.yMax()},
+                                     {k.xMax() - footprint.xMin(), k.yMax() - footprint.yMin()});
         if (!grown.contains({screenCentre.x, screenCentre.y})) covered.push_back(grown);
     }
     const engine::Vec3 d{point.x - screenCentre.x, point.y - screenCentre.y, 0};

@@ -30,8 +30,7 @@ class ShippedHud : public ::testing::TestWithParam<const char*> {
         nlohmann::json r = run.ask("rect " + path);
         EXPECT_TRUE(r.contains("x")) << path << ": " << r.dump();
         if (!r.contains("x")) return {};
-        return {r["x"].get<float>(), r["y"].get<float>(), r["w"].get<float>(),
-                r["h"].get<float>()};
+        return {r["x"].get<float>(), r["y"].get<float>(), r["w"].get<float>(), r["h"].get<float>()};
     }
 };
 
@@ -76,7 +75,8 @@ TEST_P(ShippedHud, MinimapAndArrowsKeepClearOfTheCountersAndTheTaskLine) {
             for (const std::string& c : clear) {
                 // The live view shows only while a puzzle is open.
                 if (c == "MiniMapView/minMapPanel" && !run.ask("find " + c)["active"]) continue;
-                EXPECT_FALSE(arrow.overlaps(rect(run, c))) << path << " " << arrow << " covers " << c;
+                EXPECT_FALSE(arrow.overlaps(rect(run, c)))
+                    << path << " " << arrow << " covers " << c;
             }
             keyArrows += run.get(path + "/imoji", "Image", "picture") == "UI/Icons/key";
         }
