@@ -1,6 +1,7 @@
 #include "ui/OffScreenIndicator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 
@@ -18,7 +19,7 @@ namespace {
 constexpr float kRadToDeg = 57.29578f;
 // An arrow moves in to clear the arrows before it only while it stays at least
 // this fraction of its way out from the centre.
-constexpr float kFarthestIn = 0.7f;
+constexpr float kFarthestIn = 0.5f;
 }
 
 void OffScreenIndicator::Awake() {
@@ -138,6 +139,28 @@ bool textExtent(engine::ui::Text& text, engine::Rect& extent) {
 
 }  // namespace
 
+std::vector<engine::Vec3> OffScreenIndicator::besideRay(engine::Vec3 edge,
+                                                        const engine::Rect& footprint) const {
+    std::vector<engine::Vec3> out{edge};
+    const float dx = edge.x - screenCentre.x, dy = edge.y - screenCentre.y;
+    const float length = std::hypot(dx, dy);
+    if (length <= 0) return out;
+    const float tx = -dy / length, ty = dx / length;  // across the ray
+    const float stride = std::fabs(tx) * footprint.width + std::fabs(ty) * footprint.height;
+    for (int i = 1; i <= 2; ++i)
+        for (float side : {1.0f, -1.0f}) {
+            const float by = side * float(i) * stride;
+            out.push_back({edge.x + tx * by, edge.y + ty * by, edge.z});
+        }
+    return out;
+}
+
+bool OffScreenIndicator::onScreen(engine::Vec3 at, const engine::Rect& footprint) const {
+    return at.x + footprint.xMin() >= 0 && at.y + footprint.yMin() >= 0 &&
+           at.x + footprint.xMax() <= float(engine::Screen::width) &&
+           at.y + footprint.yMax() <= float(engine::Screen::height);
+}
+
 void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
     if (keepOut_.empty() && !shown) return;
     auto* rect = engine::ui::RectTransform::of(arrow.entity());
@@ -153,14 +176,22 @@ void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
     const std::span<const engine::Rect> all(keepOut_);
     const engine::Vec3 clear =
         OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all.first(elements_));
-    // Clear of the arrows before it too, so no distance is hidden under an arrow;
-    // but not so far in that it would stand over the player in the middle.
-    const engine::Vec3 apart =
-        OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all);
-    const engine::Vec3 at =
-        (apart - screenCentre).magnitude() >= kFarthestIn * (clear - screenCentre).magnitude()
-            ? apart
-            : clear;
+    // Clear of the arrows before it too, so no distance is hidden under an arrow,
+    // but not so far in that it would stand over the player in the middle: when
+    // its own ray gives no such place, the rays beside it (a footprint or two
+    // across) may.
+    const float reach = kFarthestIn * (clear - screenCentre).magnitude();
+    engine::Vec3 at = clear;
+    const std::vector<engine::Vec3> from = besideRay(edge, footprint);
+    for (size_t i = 0; i < from.size(); ++i) {
+        const engine::Vec3 p =
+            OffScreenIndicatorCore::KeepClear(from[i], screenCentre, footprint, all);
+        // Off its own ray it must also stay on the screen.
+        if ((p - screenCentre).magnitude() >= reach && (i == 0 || onScreen(p, footprint))) {
+            at = p;
+            break;
+        }
+    }
     arrow.transform().setPosition(at);
     if (shown)
         keepOut_.push_back(

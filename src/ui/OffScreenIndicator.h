@@ -51,6 +51,9 @@ class OffScreenIndicator : public engine::Behaviour {
     void draw(Target& target);
     // Moves an arrow clear of the keep-outs and, when it is shown, of the arrows before it.
     void keepClear(Indicator& arrow, bool shown);
+    // The arrow's edge point, then points beside it across its ray, nearest first.
+    std::vector<engine::Vec3> besideRay(engine::Vec3 edge, const engine::Rect& footprint) const;
+    bool onScreen(engine::Vec3 at, const engine::Rect& footprint) const;
     bool registered(const Target* target) const;
 
     std::vector<engine::Rect> keepOut_;  // this frame's keep-outs, then the arrows placed so far

@@ -8,6 +8,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/SceneWorld.h"
 #include "ui/ArrowObjectPool.h"
@@ -210,4 +211,30 @@ TEST(OffScreenIndicatorCoreTest, ArrowsMoveInAlongTheirRayUntilClearOfKeptOutEle
             EXPECT_EQ(Rect::intersect(at, k).width * Rect::intersect(at, k).height, 0);
         }
     }
+}
+
+// Two targets off screen in almost the same direction: the second arrow does not
+// hide the first (it moves across beside it), and the first keeps its place.
+TEST_F(OffScreenIndicatorTest, ArrowsOfTargetsInOneDirectionDoNotCoverEachOther) {
+    OffScreenIndicator* mgr = start();
+    mgr->screenBounds = {200, 400, 0};
+    ArrowObjectPool::current->willGrow = true;
+    Entity* second = world.createEntity("RightToo");
+    second->transform().setPosition({20, 1, 5});
+    second->addComponent<Target>();
+    for (const char* name : {"Right", "RightToo"}) target(name)->needDistanceText = false;
+    world.step(1 / 60.0f);
+
+    Indicator* first = target("Right")->indicator.get();
+    Indicator* next = target("RightToo")->indicator.get();
+    ASSERT_TRUE(first && next);
+    EXPECT_TRUE(first->Active() && next->Active());
+    EXPECT_NEAR(first->transform().position().x, 270 + 200, 0.5f);
+    EXPECT_NEAR(first->transform().position().y, 480, 0.5f);
+    const Rect a = ui::RectTransform::of(first->entity())->screenRect();
+    const Rect b = ui::RectTransform::of(next->entity())->screenRect();
+    const Rect overlap = Rect::intersect(a, b);
+    EXPECT_EQ(overlap.width * overlap.height, 0) << "at " << b.x << ", " << b.y;
+    EXPECT_GT(b.xMin(), 270) << "still on the right, where its target is";
+    EXPECT_LE(b.xMax(), 540);
 }
