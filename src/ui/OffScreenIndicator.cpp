@@ -17,9 +17,11 @@
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
-// An arrow moves in to clear the arrows before it only while it stays at least
-// this fraction of its way out from the centre.
-constexpr float kFarthestIn = 0.5f;
+// An arrow moves in along its ray to keep clear only while it stays at least this
+// fraction of its way out from the centre; beyond, it looks to the rays beside.
+constexpr float kFarthestIn = 0.45f;
+constexpr float kClosestIn = 0.25f;  // when crowded, no nearer the centre than this
+constexpr float kEdgeStep = 24;  // pixels between the places tried along the border
 }
 
 void OffScreenIndicator::Awake() {
@@ -139,26 +141,16 @@ bool textExtent(engine::ui::Text& text, engine::Rect& extent) {
 
 }  // namespace
 
-std::vector<engine::Vec3> OffScreenIndicator::besideRay(engine::Vec3 edge,
-                                                        const engine::Rect& footprint) const {
+std::vector<engine::Vec3> OffScreenIndicator::besideRay(engine::Vec3 edge) const {
     std::vector<engine::Vec3> out{edge};
-    const float dx = edge.x - screenCentre.x, dy = edge.y - screenCentre.y;
-    const float length = std::hypot(dx, dy);
-    if (length <= 0) return out;
-    const float tx = -dy / length, ty = dx / length;  // across the ray
-    const float stride = std::fabs(tx) * footprint.width + std::fabs(ty) * footprint.height;
-    for (int i = 1; i <= 2; ++i)
-        for (float side : {1.0f, -1.0f}) {
-            const float by = side * float(i) * stride;
-            out.push_back({edge.x + tx * by, edge.y + ty * by, edge.z});
-        }
+    // Along the arrows' rectangle either way, nearest first, up to an eighth of
+    // its border.
+    const float walk = (screenBounds.x + screenBounds.y) / 2;
+    for (float by = kEdgeStep; by <= walk; by += kEdgeStep)
+        for (float side : {1.0f, -1.0f})
+            out.push_back(OffScreenIndicatorCore::AlongEdge(edge, side * by, screenCentre,
+                                                            screenBounds));
     return out;
-}
-
-bool OffScreenIndicator::onScreen(engine::Vec3 at, const engine::Rect& footprint) const {
-    return at.x + footprint.xMin() >= 0 && at.y + footprint.yMin() >= 0 &&
-           at.x + footprint.xMax() <= float(engine::Screen::width) &&
-           at.y + footprint.yMax() <= float(engine::Screen::height);
 }
 
 void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
@@ -173,25 +165,31 @@ void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
     const engine::Rect footprint =
         engine::Rect::fromMinMax(extent.min() - pivot, extent.max() - pivot);
     const engine::Vec3 edge = arrow.transform().position();
+    // Clear of the kept-out elements and of the arrows before it (so no distance
+    // is hidden under an arrow), on its own ray or, when that would take it far in
+    // over the player in the middle, on the nearest ray beside it (a place further
+    // along the border) that does not. With none it stays on its own ray, clear of
+    // the elements at least.
     const std::span<const engine::Rect> all(keepOut_);
-    const engine::Vec3 clear =
-        OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all.first(elements_));
-    // Clear of the arrows before it too, so no distance is hidden under an arrow,
-    // but not so far in that it would stand over the player in the middle: when
-    // its own ray gives no such place, the rays beside it (a footprint or two
-    // across) may.
-    const float reach = kFarthestIn * (clear - screenCentre).magnitude();
-    engine::Vec3 at = clear;
-    const std::vector<engine::Vec3> from = besideRay(edge, footprint);
-    for (size_t i = 0; i < from.size(); ++i) {
-        const engine::Vec3 p =
-            OffScreenIndicatorCore::KeepClear(from[i], screenCentre, footprint, all);
-        // Off its own ray it must also stay on the screen.
-        if ((p - screenCentre).magnitude() >= reach && (i == 0 || onScreen(p, footprint))) {
-            at = p;
-            break;
-        }
+    const float out = (edge - screenCentre).magnitude();
+    engine::Vec3 farthest = edge;
+    float farthestOut = -1;
+    for (engine::Vec3 from : besideRay(edge)) {
+        const engine::Vec3 p = OffScreenIndicatorCore::KeepClear(from, screenCentre, footprint, all);
+        const float pOut = (p - screenCentre).magnitude();
+        if (pOut >= kFarthestIn * out) return place(arrow, p, footprint, shown);
+        if (pOut > farthestOut) farthest = p, farthestOut = pOut;
     }
+    // Crowded: the clear place farthest out, unless even that is over the player;
+    // then its own ray, clear of the elements if not of the other arrows.
+    if (farthestOut >= kClosestIn * out) return place(arrow, farthest, footprint, shown);
+    place(arrow,
+          OffScreenIndicatorCore::KeepClear(edge, screenCentre, footprint, all.first(elements_)),
+          footprint, shown);
+}
+
+void OffScreenIndicator::place(Indicator& arrow, engine::Vec3 at, const engine::Rect& footprint,
+                               bool shown) {
     arrow.transform().setPosition(at);
     if (shown)
         keepOut_.push_back(

@@ -12,7 +12,8 @@
 // clear of the screen elements marked with an IndicatorKeepOut (the counters,
 // the task line, the minimap...): one that would cover such an element moves in
 // along its ray towards the centre, as does one that would cover an arrow
-// placed before it in the same frame (unless that takes it far in).
+// placed before it in the same frame; one that would go far in takes a ray
+// beside its own instead.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -51,9 +52,11 @@ class OffScreenIndicator : public engine::Behaviour {
     void draw(Target& target);
     // Moves an arrow clear of the keep-outs and, when it is shown, of the arrows before it.
     void keepClear(Indicator& arrow, bool shown);
-    // The arrow's edge point, then points beside it across its ray, nearest first.
-    std::vector<engine::Vec3> besideRay(engine::Vec3 edge, const engine::Rect& footprint) const;
-    bool onScreen(engine::Vec3 at, const engine::Rect& footprint) const;
+    // Puts the arrow there; a shown one is kept clear of by the arrows after it.
+    void place(Indicator& arrow, engine::Vec3 at, const engine::Rect& footprint, bool shown);
+    // The arrow's edge point, then places along the arrows' rectangle either way
+    // from it, nearest first.
+    std::vector<engine::Vec3> besideRay(engine::Vec3 edge) const;
     bool registered(const Target* target) const;
 
     std::vector<engine::Rect> keepOut_;  // this frame's keep-outs, then the arrows placed so far

@@ -98,3 +98,31 @@ engine::Vec3 OffScreenIndicatorCore::KeepClear(engine::Vec3 point, engine::Vec3 
     }
     return point;
 }
+
+engine::Vec3 OffScreenIndicatorCore::AlongEdge(engine::Vec3 point, float by,
+                                               engine::Vec3 screenCentre,
+                                               engine::Vec3 screenBounds) {
+    const float bx = screenBounds.x, bh = screenBounds.y;
+    const float perimeter = 4 * (bx + bh);
+    if (bx <= 0 || bh <= 0) return point;
+    // Where the point is along the border, from the right edge's foot upwards.
+    const float x = point.x - screenCentre.x, y = point.y - screenCentre.y;
+    float u;
+    if (std::fabs(x) * bh >= std::fabs(y) * bx)
+        u = x > 0 ? std::clamp(y, -bh, bh) + bh : 2 * bh + 2 * bx + (bh - std::clamp(y, -bh, bh));
+    else
+        u = y > 0 ? 2 * bh + (bx - std::clamp(x, -bx, bx))
+                  : 4 * bh + 2 * bx + (std::clamp(x, -bx, bx) + bx);
+    u = std::fmod(u + by, perimeter);
+    if (u < 0) u += perimeter;
+    engine::Vec3 at;
+    if (u < 2 * bh)
+        at = {bx, u - bh, 0};
+    else if ((u -= 2 * bh) < 2 * bx)
+        at = {bx - u, bh, 0};
+    else if ((u -= 2 * bx) < 2 * bh)
+        at = {-bx, bh - u, 0};
+    else
+        at = {u - 2 * bh - bx, -bh, 0};
+    return {screenCentre.x + at.x, screenCentre.y + at.y, point.z};
+}

@@ -32,4 +32,9 @@ class OffScreenIndicatorCore {
     static engine::Vec3 KeepClear(engine::Vec3 point, engine::Vec3 screenCentre,
                                   const engine::Rect& footprint,
                                   std::span<const engine::Rect> keepOut);
+    // A point on the border of the rectangle of half-size `screenBounds` round
+    // `screenCentre`, moved `by` pixels along the border (counter-clockwise for a
+    // positive `by`, round the corners).
+    static engine::Vec3 AlongEdge(engine::Vec3 point, float by, engine::Vec3 screenCentre,
+                                  engine::Vec3 screenBounds);
 };

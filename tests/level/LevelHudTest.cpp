@@ -1,7 +1,7 @@
 // The heads-up display of the shipped levels with a minimap, in play: the map
 // and its zoom buttons sit at a phone's size clear of the counters, the level's
-// name and the task line; the off-screen arrows keep clear of all of them; and
-// no more arrows show a key than there are keys to find.
+// name and the task line; the off-screen arrows keep clear of all of them and of
+// one another; and no more arrows show a key than there are keys to find.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +67,7 @@ TEST_P(ShippedHud, MinimapAndArrowsKeepClearOfTheCountersAndTheTaskLine) {
     for (int look = 0; look < 3; ++look) {
         run.ask("step 20");
         int keyArrows = 0;
+        std::vector<Box> arrows;
         for (const auto& marker : run.ask("with Indicator")) {
             const std::string path = marker["path"];
             if (!marker["active"].get<bool>() || path.find("ArrowPool") == std::string::npos)
@@ -78,6 +79,9 @@ TEST_P(ShippedHud, MinimapAndArrowsKeepClearOfTheCountersAndTheTaskLine) {
                 EXPECT_FALSE(arrow.overlaps(rect(run, c)))
                     << path << " " << arrow << " covers " << c;
             }
+            for (const Box& other : arrows)
+                EXPECT_FALSE(arrow.overlaps(other)) << path << " " << arrow << " covers " << other;
+            arrows.push_back(arrow);
             keyArrows += run.get(path + "/imoji", "Image", "picture") == "UI/Icons/key";
         }
         EXPECT_LE(keyArrows, int(keys)) << "a cage's arrow shows a key";

@@ -238,3 +238,27 @@ TEST_F(OffScreenIndicatorTest, ArrowsOfTargetsInOneDirectionDoNotCoverEachOther)
     EXPECT_GT(b.xMin(), 270) << "still on the right, where its target is";
     EXPECT_LE(b.xMax(), 540);
 }
+
+// Places along the arrows' rectangle, for an arrow that makes way: round the
+// corners either way, and all the way round back to the start.
+TEST(OffScreenIndicatorCoreTest, AlongEdgeWalksTheBorderRoundTheCorners) {
+    const Vec3 centre{270, 480, 0}, bounds{200, 400, 0};
+    struct Case {
+        const char* what;
+        Vec3 from;
+        float by, x, y;
+    } cases[] = {
+        {"up the right edge", {470, 480, 0}, 100, 470, 580},
+        {"round the top right corner", {470, 830, 0}, 100, 420, 880},
+        {"back down past the corner", {420, 880, 0}, -100, 470, 830},
+        {"along the bottom, leftwards", {270, 80, 0}, -50, 220, 80},
+        {"all the way round", {100, 880, 0}, 4 * (200 + 400), 100, 880},
+        {"a point inside lands on the nearest side first", {300, 480, 0}, 0, 470, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vec3 p = OffScreenIndicatorCore::AlongEdge(c.from, c.by, centre, bounds);
+        EXPECT_NEAR(p.x, c.x, 0.01f);
+        EXPECT_NEAR(p.y, c.y, 0.01f);
+    }
+}
