@@ -18,7 +18,7 @@
 namespace {
 constexpr float kRadToDeg = 57.29578f;
 // An arrow moves in along its ray to keep clear only while it stays at least this
-// fraction of its way out from the centre; beyond, it looks to the rays beside.
+// fraction of its way out from the centre; beyond, it tries places along the border.
 constexpr float kFarthestIn = 0.45f;
 constexpr float kClosestIn = 0.25f;  // when crowded, no nearer the centre than this
 constexpr float kEdgeStep = 24;  // pixels between the places tried along the border
@@ -141,7 +141,7 @@ bool textExtent(engine::ui::Text& text, engine::Rect& extent) {
 
 }  // namespace
 
-std::vector<engine::Vec3> OffScreenIndicator::besideRay(engine::Vec3 edge) const {
+std::vector<engine::Vec3> OffScreenIndicator::placesToTry(engine::Vec3 edge) const {
     std::vector<engine::Vec3> out{edge};
     // Along the arrows' rectangle either way, nearest first, up to an eighth of
     // its border.
@@ -153,28 +153,31 @@ std::vector<engine::Vec3> OffScreenIndicator::besideRay(engine::Vec3 edge) const
     return out;
 }
 
-void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
-    if (keepOut_.empty() && !shown) return;
+// The arrow's extent round its pivot, its distance's letters included.
+engine::Rect OffScreenIndicator::footprintOf(Indicator& arrow) {
     auto* rect = engine::ui::RectTransform::of(arrow.entity());
-    if (!rect) return;
+    if (!rect) return {};
     engine::Rect extent = rect->screenRect();
     engine::Rect letters;
     if (arrow.distanceText && textExtent(*arrow.distanceText, letters))
         extent = united(extent, letters);
     const engine::Vec2 pivot = rect->screenPivot();
-    const engine::Rect footprint =
-        engine::Rect::fromMinMax(extent.min() - pivot, extent.max() - pivot);
+    return engine::Rect::fromMinMax(extent.min() - pivot, extent.max() - pivot);
+}
+
+void OffScreenIndicator::keepClear(Indicator& arrow, bool shown) {
+    if (keepOut_.empty() && !shown) return;
+    const engine::Rect footprint = footprintOf(arrow);
     const engine::Vec3 edge = arrow.transform().position();
     // Clear of the kept-out elements and of the arrows before it (so no distance
-    // is hidden under an arrow), on its own ray or, when that would take it far in
-    // over the player in the middle, on the nearest ray beside it (a place further
-    // along the border) that does not. With none it stays on its own ray, clear of
-    // the elements at least.
+    // is hidden under an arrow): on its own ray, or, when that would take it far
+    // in over the player in the middle, from the nearest place along the border
+    // that does not.
     const std::span<const engine::Rect> all(keepOut_);
     const float out = (edge - screenCentre).magnitude();
     engine::Vec3 farthest = edge;
     float farthestOut = -1;
-    for (engine::Vec3 from : besideRay(edge)) {
+    for (engine::Vec3 from : placesToTry(edge)) {
         const engine::Vec3 p = OffScreenIndicatorCore::KeepClear(from, screenCentre, footprint, all);
         const float pOut = (p - screenCentre).magnitude();
         if (pOut >= kFarthestIn * out) return place(arrow, p, footprint, shown);

@@ -56,7 +56,8 @@ class OffScreenIndicator : public engine::Behaviour {
     void place(Indicator& arrow, engine::Vec3 at, const engine::Rect& footprint, bool shown);
     // The arrow's edge point, then places along the arrows' rectangle either way
     // from it, nearest first.
-    std::vector<engine::Vec3> besideRay(engine::Vec3 edge) const;
+    std::vector<engine::Vec3> placesToTry(engine::Vec3 edge) const;
+    static engine::Rect footprintOf(Indicator& arrow);
     bool registered(const Target* target) const;
 
     std::vector<engine::Rect> keepOut_;  // this frame's keep-outs, then the arrows placed so far
