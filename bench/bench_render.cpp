@@ -5,7 +5,9 @@
 // scene drawing into a 256 x 256 picture that a canvas quad shows).
 // Needs a display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_render
-// With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures).
+// With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures);
+// the frames are then kept off-screen and copied to the window, as in runs that take
+// screenshots, where otherwise they are drawn straight into the window as in play.
 // Prints the median, 90th and 99th percentile of the frame time: the world's step
 // with its drawing, the buffer swap and glFinish, so the software rasteriser's work
 // and the copy to the window count (what a player waits for); and the processor time
@@ -180,6 +182,8 @@ void BM_RenderFrame(benchmark::State& state) {
             };
         }
         Renderer& renderer = world.systemOrAdd<Renderer>();
+        // As in the game: the frame is kept off-screen only to save a picture of it.
+        renderer.setFrameKept(std::getenv("TIPTOE_BENCH_SHOT") != nullptr);
         for (int i = 0; i < 5; ++i) world.step(1.0f / 60);  // uploads and first-use costs
         glFinish();
         const double cpuStart = processCpuMs();
