@@ -361,3 +361,27 @@ TEST_F(Draw, AFrameNotKeptIsDrawnStraightIntoTheWindowAsTheKeptOneWouldBe) {
     renderer->setFrameKept(true);  // and back: kept frames can be read again
     drawFrame();
 }
+
+TEST_F(Draw, SurfacesThatDoNotReceiveShadowsStayLitAndUnlitOnesShowTheirColour) {
+    TIPTOE_NEEDS_DISPLAY();
+    open();
+    // Two floor tiles under floating crates; the right tile takes no shadows.
+    MeshRenderer* left = shape("Left", MeshShape::Plane, {-2, 0, 0}, {0.5f, 0.5f, 0.5f});
+    MeshRenderer* right = shape("Right", MeshShape::Plane, {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+    left->size = right->size = {3.8f, 1, 6};
+    right->receiveShadows = false;
+    for (float x : {-2.0f, 2.0f}) shape("Crate", MeshShape::Box, {x, 1.5f, 0}, {0.9f, 0.1f, 0.1f});
+    MeshRenderer* sign = shape("Sign", MeshShape::Box, {0, 0.5f, -2.5f}, {0.2f, 0.6f, 0.8f});
+    sign->size = {0.6f, 1, 0.2f};
+    sign->material()->unlit = true;
+    drawFrame();
+    // Under each crate (seen below it) and nearer the camera, out of its shadow.
+    const int shaded = brightness(atWorld({-2, 0, -0.3f})), litLeft = brightness(atWorld({-2, 0, -2}));
+    const int under = brightness(atWorld({2, 0, -0.3f})), litRight = brightness(atWorld({2, 0, -2}));
+    EXPECT_LT(shaded, litLeft * 3 / 4) << shaded << " vs " << litLeft;
+    EXPECT_NEAR(under, litRight, 6) << "no shadow falls on a surface that takes none";
+    const Pixel s = atWorld({0, 0.5f, -2.6f});
+    EXPECT_NEAR(s.r, 51, 1);
+    EXPECT_NEAR(s.g, 153, 1);
+    EXPECT_NEAR(s.b, 204, 1);
+}
