@@ -5,11 +5,15 @@
 // scene drawing into a 256 x 256 picture that a canvas quad shows).
 // Needs a display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_render
-// With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures).
+// With TIPTOE_BENCH_SHOT=FILE it saves the last frame as PNG (to compare pictures);
+// the frames are then kept off-screen and copied to the window, as in runs that take
+// screenshots, where otherwise they are drawn straight into the window as in play.
 // Prints the median, 90th and 99th percentile of the frame time: the world's step
 // with its drawing, the buffer swap and glFinish, so the software rasteriser's work
 // and the copy to the window count (what a player waits for); and the processor time
-// per frame of all threads, which other work on the machine sways less.
+// per frame of all threads, which other work on the machine sways less, and of the
+// calling thread alone (a software rasteriser's vertex work and binning, which its
+// other threads wait for).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -38,9 +42,9 @@ namespace {
 
 // The processor time of every thread of this process (the rasteriser's included):
 // less swayed than the frame time by other work on a busy machine.
-double processCpuMs() {
+double cpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
@@ -158,7 +162,7 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
-    double cpuPerFrame = 0;
+    double cpuPerFrame = 0, mainCpuPerFrame = 0;
     {
         World world;
         Resources::setAssetsRoot(TIPTOE_ASSETS_DIR);
@@ -180,9 +184,12 @@ void BM_RenderFrame(benchmark::State& state) {
             };
         }
         Renderer& renderer = world.systemOrAdd<Renderer>();
+        // As in the game: the frame is kept off-screen only to save a picture of it.
+        renderer.setFrameKept(std::getenv("TIPTOE_BENCH_SHOT") != nullptr);
         for (int i = 0; i < 5; ++i) world.step(1.0f / 60);  // uploads and first-use costs
         glFinish();
-        const double cpuStart = processCpuMs();
+        const double cpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             world.step(1.0f / 60);  // draws in its drawing step
@@ -191,7 +198,8 @@ void BM_RenderFrame(benchmark::State& state) {
             auto t1 = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
-        cpuPerFrame = (processCpuMs() - cpuStart) / double(ms.size());
+        cpuPerFrame = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / double(ms.size());
+        mainCpuPerFrame = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - mainStart) / double(ms.size());
         if (const char* shot = std::getenv("TIPTOE_BENCH_SHOT")) {
             std::string why;
             if (!renderer.saveScreenshot(shot, why)) state.SkipWithError(why.c_str());
@@ -210,10 +218,11 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["p90_ms"] = pct(0.9);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["cpu_ms"] = cpuPerFrame;
+    state.counters["main_cpu_ms"] = mainCpuPerFrame;
     std::printf("frame time at %d x %d%s over %zu frames: median %.2f ms, p90 %.2f ms, p99 %.2f ms; "
-                "%.2f ms of processor time per frame (all threads)\n",
+                "%.2f ms of processor time per frame (all threads), %.2f ms on this thread\n",
                 Screen::width, Screen::height, effectsName(int(state.range(0))), ms.size(),
-                pct(0.5), pct(0.9), pct(0.99), cpuPerFrame);
+                pct(0.5), pct(0.9), pct(0.99), cpuPerFrame, mainCpuPerFrame);
 }
 
 }  // namespace

@@ -60,7 +60,10 @@ bool WindowedRun::open(World& world, const Options& options, std::string& error)
     w.fullscreen = options.fullscreen;
     if (!parts_->platform.open(w, error)) return false;
     parts_->world = &world;
-    world.systemOrAdd<Renderer>();
+    // Screenshots read the last frame after it was shown: only runs that can take
+    // one (at the end, or by a script's command) keep it.
+    world.systemOrAdd<Renderer>().setFrameKept(!options.screenshot.empty() ||
+                                               !options.script.empty());
     Renderer::canvasSource = &ui::CanvasSystem::fillDrawList;
     parts_->lastTick = SDL_GetPerformanceCounter();
     if (options.dtGiven) parts_->fixedDt = options.dt;

@@ -116,15 +116,22 @@ bool Platform::open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame is drawn off-screen
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     int w = options.width > 0 ? options.width : 540;
     int h = options.height > 0 ? options.height : 960;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Tiptoe Rescue", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // With depth and stencil the renderer can draw frames straight into the window;
+    // a system without such a window gets a plain one (frames are then drawn
+    // off-screen and copied in).
+    SDL_Window* window = nullptr;
+    for (int bits : {1, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24 * bits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8 * bits);
+        window = SDL_CreateWindow("Tiptoe Rescue", SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (window) break;
+    }
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         close();

@@ -10,6 +10,9 @@ namespace engine {
 class Framebuffer {
   public:
     Framebuffer(int width, int height);
+    // The window's framebuffer (0) at its size: nothing is made, attached or freed.
+    struct Window {};
+    Framebuffer(int width, int height, Window) : width_(width), height_(height) {}
     ~Framebuffer();
     Framebuffer(const Framebuffer&) = delete;
     Framebuffer& operator=(const Framebuffer&) = delete;

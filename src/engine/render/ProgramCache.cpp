@@ -1,13 +1,20 @@
 #include "engine/render/ProgramCache.h"
 
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "engine/render/GlContext.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/Shader.h"
 #include "engine/services/Log.h"
 #include "engine/services/RegularFile.h"
 #include "engine/services/ReplaceFile.h"
@@ -45,6 +52,34 @@ std::uint64_t checksum(const std::string& identity, const std::string& sources,
     return fnv1a(h, binary, size);
 }
 
+// Whether the header's magic is this layout's and its part lengths add up to `size`.
+bool wellFormed(const Header& h, std::uint64_t size) {
+    return std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.identityLength < kMaxPart &&
+           h.sourcesLength < kMaxPart && h.binaryLength < kMaxPart && h.binaryLength > 0 &&
+           size == sizeof h + h.identityLength + h.sourcesLength + h.binaryLength;
+}
+
+// Named as the cache names its files: 16 lowercase hex digits and ".bin".
+bool keptName(const std::string& name) {
+    if (name.size() != 20 || name.compare(16, 4, ".bin") != 0) return false;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(name[i]))
+            return false;
+    return true;
+}
+
+// The first `size` bytes of an open file.
+bool readPrefix(int fd, char* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, out + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 std::string glText(GLenum name) {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
     return s ? s : "";
@@ -58,7 +93,12 @@ void drainErrors() {
 
 }  // namespace
 
-ProgramCache::ProgramCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+ProgramCache::ProgramCache(std::filesystem::path folder, std::vector<std::string> currentStages)
+    : folder_(std::move(folder)), currentStages_(std::move(currentStages)) {}
+
+std::vector<std::string> ProgramCache::builtInStages() {
+    return {std::begin(shaders::kAll), std::end(shaders::kAll)};
+}
 
 const std::string& ProgramCache::identity() {
     void* context = GlContext::handle();
@@ -106,9 +146,7 @@ unsigned ProgramCache::load(const std::string& sources) {
     Header h{};
     bool ok = bytes.size() >= sizeof h;
     if (ok) std::memcpy(&h, bytes.data(), sizeof h);
-    ok = ok && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.identityLength < kMaxPart &&
-         h.sourcesLength < kMaxPart && h.binaryLength < kMaxPart && h.binaryLength > 0 &&
-         bytes.size() == sizeof h + h.identityLength + h.sourcesLength + h.binaryLength;
+    ok = ok && wellFormed(h, bytes.size());
     const char* parts = bytes.data() + sizeof h;
     ok = ok && std::string_view(parts, h.identityLength) == id &&
          std::string_view(parts + h.identityLength, h.sourcesLength) == sources;
@@ -168,6 +206,66 @@ void ProgramCache::store(const std::string& sources, unsigned program) {
         return;
     }
     ++stored_;
+    if (!swept_) removeUnusable(fileFor(sources));
+}
+
+void ProgramCache::removeUnusable(const std::filesystem::path& kept) {
+    swept_ = true;
+    std::error_code ec;
+    std::vector<std::filesystem::path> unusable;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        // symlink_status: a link is never followed, nor removed.
+        if (!keptName(file.filename().string()) || file == kept ||
+            !std::filesystem::is_regular_file(it->symlink_status(ec)))
+            continue;
+        if (!usable(file)) unusable.push_back(file);
+    }
+    for (const std::filesystem::path& file : unusable)
+        if (std::filesystem::remove(file, ec)) ++removed_;
+    if (removed_ > 0)
+        Log::info("shader programs: removed " + std::to_string(removed_) +
+                  " kept file(s) no longer usable from " + folder_.string());
+}
+
+// Whether `file` could still be taken by some run of this build on this driver.
+// Only the header, identity and sources are read, never the binary.
+bool ProgramCache::usable(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;  // cannot say: leave it
+    struct stat st {};
+    Header h{};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) {
+        ::close(fd);
+        return true;
+    }
+    ok = readPrefix(fd, reinterpret_cast<char*>(&h), sizeof h) &&
+         wellFormed(h, std::uint64_t(st.st_size));
+    std::string parts;
+    if (ok) {
+        parts.resize(h.identityLength + h.sourcesLength);
+        ok = readPrefix(fd, parts.data(), parts.size());
+    }
+    ::close(fd);
+    if (!ok) return false;
+    const std::string_view id(parts.data(), h.identityLength);
+    const std::string sources = parts.substr(h.identityLength);
+    if (id != identity() || fileFor(sources) != file) return false;
+    const size_t split = sources.find('\0');
+    return split != std::string::npos && currentStage(std::string_view(sources).substr(0, split)) &&
+           currentStage(std::string_view(sources).substr(split + 1));
+}
+
+// A stage as Shader::build writes it: the header, any defines, then a current text.
+bool ProgramCache::currentStage(std::string_view stage) const {
+    const std::string_view header = Shader::kHeader;
+    if (stage.substr(0, header.size()) != header) return false;
+    for (const std::string& text : currentStages_)
+        if (stage.size() >= text.size() && stage.substr(stage.size() - text.size()) == text)
+            return true;
+    return false;
 }
 
 }  // namespace engine

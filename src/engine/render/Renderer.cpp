@@ -59,6 +59,7 @@ struct Renderer::Gpu {
     std::unique_ptr<RenderTarget> frame;
     unsigned clampSampler = 0;    // canvas pictures
     std::vector<DrawItem> items;  // this frame's mesh renderers
+    bool windowUnfit = false;     // the window lacks the picture's depth or stencil
 
     Gpu() : effects(std::make_unique<ImageEffectContext>(pool)) {}
     ~Gpu() {
@@ -183,10 +184,19 @@ bool Renderer::ensureGpu() {
     return true;
 }
 
-// The frame picture at the window's size.
+// The frame picture at the window's size, or the window itself when the frame
+// need not be kept and the window has what the picture would have.
 bool Renderer::ensureFrame(int w, int h) {
     Gpu& g = *gpu_;
-    if (g.frame && g.frame->width() == w && g.frame->height() == h) return true;
+    if (g.frame && g.frame->width() == w && g.frame->height() == h &&
+        (frameKept_ ? !g.frame->isWindow() : g.frame->isWindow() || g.windowUnfit))
+        return true;
+    g.frame.reset();
+    if (!frameKept_) {
+        g.frame = RenderTarget::window(w, h);
+        g.windowUnfit = !g.frame;
+        if (g.frame) return true;
+    }
     g.frame = std::make_unique<RenderTarget>(w, h, true);
     if (g.frame->valid()) return true;
     Log::error("drawing is off: the frame picture could not be made (" + std::to_string(w) + " x " +
@@ -347,7 +357,7 @@ void Renderer::draw() {
     drawCanvases(w, h);
 
     // Show the frame in the window.
-    if (!g.effects->copyToWindow(*g.frame)) g.frame->copyToWindow();
+    if (!g.frame->isWindow() && !g.effects->copyToWindow(*g.frame)) g.frame->copyToWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     g.pool.endFrame();
@@ -364,7 +374,8 @@ void Renderer::draw() {
 // ------------------------------------------------------------------ the frame picture
 
 bool Renderer::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (!hasFrame_ || !gpu_ || !gpu_->frame || !GlContext::current()) return false;
+    if (!hasFrame_ || !gpu_ || !gpu_->frame || gpu_->frame->isWindow() || !GlContext::current())
+        return false;
     width = gpu_->frame->width();
     height = gpu_->frame->height();
     std::vector<std::uint8_t> raw(size_t(width) * height * 4);
@@ -384,7 +395,9 @@ bool Renderer::saveScreenshot(const std::string& path, std::string& error) {
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;
     if (!readFrame(px, w, h)) {
-        error = "no frame has been drawn (screenshots need a window)";
+        error = gpu_ && gpu_->frame && gpu_->frame->isWindow()
+                    ? "frames are drawn straight into the window in this run and not kept"
+                    : "no frame has been drawn (screenshots need a window)";
         return false;
     }
     std::string png;

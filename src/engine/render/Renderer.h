@@ -78,8 +78,15 @@ class Renderer : public WorldSystem {
     void releaseGpu();
 
     // ---- the last drawn frame
+    // Kept (the default), each frame is drawn into an off-screen picture and copied
+    // to the window, so it can be read back after it was shown (screenshots). Not
+    // kept, frames are drawn straight into the window where it has the picture's
+    // depth and stencil, which saves the copy: for runs that take no screenshots.
+    void setFrameKept(bool kept) { frameKept_ = kept; }
+    bool frameKept() const { return frameKept_; }
     bool hasFrame() const { return hasFrame_; }
-    // RGBA pixels, rows from the top; false when no frame was drawn.
+    // RGBA pixels, rows from the top; false when no frame was drawn or it was drawn
+    // straight into the window.
     bool readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
     // Saves the last drawn frame as PNG; false with `error`.
     bool saveScreenshot(const std::string& path, std::string& error);
@@ -108,6 +115,7 @@ class Renderer : public WorldSystem {
     CanvasDrawList canvasList_;
     std::unique_ptr<Gpu> gpu_;
     bool hasFrame_ = false;
+    bool frameKept_ = true;
     // A shader could not be built: logs it and turns drawing off.
     void stopDrawing(const std::string& error);
     bool broken_ = false;  // shaders failed to build: drawing is off, reported once

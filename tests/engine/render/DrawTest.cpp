@@ -2,7 +2,9 @@
 // no display): shapes, light and shadow, blending, dynamic meshes, layers,
 // image effects and the canvas quads, read back from the frame picture.
 #include <gtest/gtest.h>
+#include <epoxy/gl.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -299,4 +301,87 @@ TEST_F(Draw, ACameraWithATargetSizeDrawsIntoThePictureACanvasQuadShows) {
     // The main view is the floor, untouched by the second camera.
     Pixel floor = atWorld({0, 0, 0});
     EXPECT_GT(floor.g, 100);
+}
+
+TEST_F(Draw, AFrameNotKeptIsDrawnStraightIntoTheWindowAsTheKeptOneWouldBe) {
+    TIPTOE_NEEDS_DISPLAY();
+    open();
+    shape("Floor", MeshShape::Plane, {0, 0, 0}, {0.9f, 0.9f, 0.9f})->size = {20, 1, 20};
+    shape("Crate", MeshShape::Box, {0, 1.5f, 0}, {0.9f, 0.1f, 0.1f});
+    shape("Ball", MeshShape::Sphere, {-2.5f, 0.5f, 1}, {0.1f, 0.8f, 0.1f});
+    shape("Pane", MeshShape::Quad, {0, 3.5f, -2.5f}, {0, 0, 1, 0.6f})->material()->unlit = true;
+    Renderer::canvasSource = [](World&, CanvasDrawList& list) {
+        CanvasQuad q;
+        q.corners[0] = {20, 30};
+        q.corners[1] = {80, 30};
+        q.corners[2] = {80, 90};
+        q.corners[3] = {20, 90};
+        q.colour = {1, 1, 0, 0.7f};
+        list.quads.push_back(q);
+    };
+    // The window's pixels before they are shown, rows from the top as readFrame gives.
+    auto windowPixels = [&] {
+        std::vector<std::uint8_t> raw(size_t(width) * size_t(height) * 4), rows(raw.size());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        const size_t row = size_t(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(&raw[size_t(height - 1 - y) * row], row, &rows[size_t(y) * row]);
+        for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+        return rows;
+    };
+    for (bool withEffect : {false, true}) {
+        if (withEffect) camera->entity().addComponent<Vignette>()->intensity = 1;
+        renderer->setFrameKept(true);
+        drawFrame();
+        const std::vector<std::uint8_t> kept = pixels;
+        // The kept frame was copied into the window: wipe it, so only drawing shows.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->setFrameKept(false);
+        renderer->draw();
+        std::vector<std::uint8_t> ignored;
+        int w = 0, h = 0;
+        EXPECT_FALSE(renderer->readFrame(ignored, w, h)) << "a frame not kept cannot be read";
+        std::string error;
+        EXPECT_FALSE(renderer->saveScreenshot("unused.png", error));
+        EXPECT_NE(error.find("not kept"), std::string::npos) << error;
+        // The window's colour is converted from the shaders' output by another path
+        // than the picture's: a level's rounding apart at most.
+        const std::vector<std::uint8_t> shown = windowPixels();
+        ASSERT_EQ(shown.size(), kept.size());
+        int most = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            most = std::max(most, std::abs(int(shown[i]) - int(kept[i])));
+        EXPECT_LE(most, 1) << (withEffect ? "with" : "without") << " an effect";
+    }
+    renderer->setFrameKept(true);  // and back: kept frames can be read again
+    drawFrame();
+}
+
+TEST_F(Draw, SurfacesThatDoNotReceiveShadowsStayLitAndUnlitOnesShowTheirColour) {
+    TIPTOE_NEEDS_DISPLAY();
+    open();
+    // Two floor tiles under floating crates; the right tile takes no shadows.
+    MeshRenderer* left = shape("Left", MeshShape::Plane, {-2, 0, 0}, {0.5f, 0.5f, 0.5f});
+    MeshRenderer* right = shape("Right", MeshShape::Plane, {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+    left->size = right->size = {3.8f, 1, 6};
+    right->receiveShadows = false;
+    for (float x : {-2.0f, 2.0f}) shape("Crate", MeshShape::Box, {x, 1.5f, 0}, {0.9f, 0.1f, 0.1f});
+    MeshRenderer* sign = shape("Sign", MeshShape::Box, {0, 0.5f, -2.5f}, {0.2f, 0.6f, 0.8f});
+    sign->size = {0.6f, 1, 0.2f};
+    sign->material()->unlit = true;
+    drawFrame();
+    // Under each crate (seen below it) and nearer the camera, out of its shadow.
+    const int shaded = brightness(atWorld({-2, 0, -0.3f})), litLeft = brightness(atWorld({-2, 0, -2}));
+    const int under = brightness(atWorld({2, 0, -0.3f})), litRight = brightness(atWorld({2, 0, -2}));
+    EXPECT_LT(shaded, litLeft * 3 / 4) << shaded << " vs " << litLeft;
+    EXPECT_NEAR(under, litRight, 6) << "no shadow falls on a surface that takes none";
+    const Pixel s = atWorld({0, 0.5f, -2.6f});
+    EXPECT_NEAR(s.r, 51, 1);
+    EXPECT_NEAR(s.g, 153, 1);
+    EXPECT_NEAR(s.b, 204, 1);
 }

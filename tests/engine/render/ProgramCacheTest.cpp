@@ -1,6 +1,7 @@
 // Shader programs kept between runs: a kept binary draws what a compiled program
 // draws, and a kept file that is damaged, cut short, made for other sources or cannot
-// be written is passed over without harm.
+// be written is passed over without harm, and files that can never be taken again
+// are removed when a new one is kept.
 #include <gtest/gtest.h>
 #include <epoxy/gl.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -215,4 +217,70 @@ TEST_F(ProgramCacheTest, AFolderOrPipeInAKeptFilesPlaceIsPassedOverWithoutWaitin
         EXPECT_EQ(cache.passedOver(), 1) << c.what;
         EXPECT_EQ(cache.stored(), 0) << c.what << " is left in place";
     }
+}
+
+TEST_F(ProgramCacheTest, KeepingAProgramRemovesOnlyKeptFilesThatCanNeverBeTaken) {
+    TIPTOE_NEEDS_DISPLAY();
+    if (!open()) GTEST_SKIP() << "this driver offers no program binaries";
+    const std::filesystem::path folder = dir.path() / "programs";
+    const std::vector<std::string> stages{kVertex, kFragment};
+    // A program of the current stages with defines: still current.
+    std::filesystem::path variant;
+    {
+        ProgramCache cache(folder, stages);
+        ProgramCache::setCurrent(&cache);
+        std::string error;
+        ASSERT_TRUE(Shader::build("variant", kVertex, kFragment, error, "#define LIT 1\n")) << error;
+        ProgramCache::setCurrent(nullptr);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) variant = entry.path();
+    }
+    ASSERT_FALSE(variant.empty());
+    const std::string good = readAll(variant);
+    // A program of another fragment stage: stale once that stage is gone.
+    {
+        ProgramCache cache(dir.path() / "old", {kVertex, "void main() {}\n"});
+        ProgramCache::setCurrent(&cache);
+        std::string error;
+        ASSERT_TRUE(Shader::build("old", kVertex, "void main() {}\n", error)) << error;
+        ProgramCache::setCurrent(nullptr);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "old"))
+            std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+    }
+    std::string otherDriver = good;
+    otherDriver[sizeof(std::uint64_t) * 6] ^= 0x01;  // the first letter of the vendor
+    writeAll(folder / "00000000000000a1.bin", otherDriver);
+    writeAll(folder / "00000000000000a2.bin", good);  // not the name its contents give
+    writeAll(folder / "00000000000000a3.bin", "TTPROG00 an older layout");
+    writeAll(folder / "00000000000000a4.bin", good.substr(0, good.size() - 1));  // cut short
+    // Not the cache's to remove: other names, a folder, a link and what it names.
+    writeAll(folder / "notes.txt", "not a kept program");
+    writeAll(folder / "00000000000000A5.bin", "upper case: not a name the cache gives");
+    std::filesystem::create_directory(folder / "00000000000000a6.bin");
+    writeAll(dir.path() / "elsewhere.bin", "a file outside the folder");
+    std::filesystem::create_symlink(dir.path() / "elsewhere.bin", folder / "00000000000000a7.bin");
+    std::filesystem::create_symlink(variant, folder / "00000000000000a8.bin");
+
+    ProgramCache cache(folder, stages);
+    build(cache);  // compiled and kept: the first file this run writes
+    ASSERT_EQ(cache.stored(), 1);
+    EXPECT_EQ(cache.removed(), 5);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.insert(entry.path().filename().string());
+    const std::set<std::string> expected{keptFile().filename().string(),
+                                         variant.filename().string(),
+                                         "notes.txt",
+                                         "00000000000000A5.bin",
+                                         "00000000000000a6.bin",
+                                         "00000000000000a7.bin",
+                                         "00000000000000a8.bin"};
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readAll(dir.path() / "elsewhere.bin"), "a file outside the folder");
+    EXPECT_EQ(readAll(variant), good);
+
+    // Later runs that only take kept programs remove nothing.
+    ProgramCache next(folder, stages);
+    build(next);
+    EXPECT_EQ(next.loaded(), 1);
+    EXPECT_EQ(next.removed(), 0);
 }

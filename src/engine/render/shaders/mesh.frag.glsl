@@ -5,8 +5,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColour;
-flat in vec3 vEmission;
-flat in vec2 vParams;
+flat in vec4 vEmission;  // rgb; w: 1 unlit, plus 2 when it receives shadows
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
@@ -36,7 +35,7 @@ float lightReaching(vec3 n) {
 #if SHADOWS == 0
     return 1.0;
 #else
-    if (vParams.y < 0.5) return 1.0;
+    if (vEmission.w < 1.5) return 1.0;
     vec3 c = (uShadowMatrix * vec4(vWorld + n * uNormalBias, 1.0)).xyz;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
 #if SHADOWS == 1
@@ -67,7 +66,7 @@ void main() {
     vec3 albedo = vColour.rgb * tex.rgb;
     float alpha = vColour.a * tex.a;
     vec3 colour = albedo;
-    if (vParams.x < 0.5) {
+    if (mod(vEmission.w, 2.0) < 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float direct = max(dot(n, uLightDirection), 0.0);
@@ -75,7 +74,7 @@ void main() {
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         colour = albedo * (ambient + uLightColour * (direct * shade));
     }
-    colour += vEmission;
+    colour += vEmission.rgb;
 #if FOG
     float d = length(vWorld - uCameraPosition);
     float f = clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0);

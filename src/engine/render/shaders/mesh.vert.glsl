@@ -18,9 +18,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 // Per-instance values are the same at every corner: flat, so they are not interpolated.
+// The flags ride in the emission's fourth value (one input less for the rasteriser
+// to set up per triangle): 1 unlit, plus 2 when it receives shadows.
 flat out vec4 vColour;
-flat out vec3 vEmission;
-flat out vec2 vParams;
+flat out vec4 vEmission;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -29,7 +30,6 @@ void main() {
     // Mesh uv (0, 0) is the picture's bottom-left; pictures are stored top row first.
     vUv = vec2(aUv.x, 1.0 - aUv.y) * uTiling;
     vColour = aColour;
-    vEmission = aEmission.rgb;
-    vParams = aParams.xy;
+    vEmission = vec4(aEmission.rgb, aParams.x + 2.0 * aParams.y);
     gl_Position = uViewProjection * world;
 }
