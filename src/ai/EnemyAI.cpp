@@ -52,6 +52,7 @@ void EnemyAI::Start() {
     Ani = entity().getComponent<engine::AnimationController>();
     Nav = entity().getComponent<engine::NavAgent>();
     fov_ = entity().getComponent<FieldOfView>();
+    if (Nav) patrolStop_ = Nav->stoppingDistance;
     setHands(false);
     if (TipImage) TipImage->entity().setActive(false);
     if (BUFF) BUFF->setActive(false);
@@ -166,7 +167,10 @@ void EnemyAI::act() {
             setHands(false);
             setBodyVolume(true);
             blendWalkSpeed(0.5f, 0);
-            if (Nav) Nav->speed = speed;
+            if (Nav) {
+                Nav->speed = speed;
+                Nav->stoppingDistance = patrolStop_;
+            }
             goTo(Dis, kFixedRepath);
             break;
         case E_AI_Type::FindPlayer:
