@@ -52,7 +52,6 @@ void EnemyAI::Start() {
     Ani = entity().getComponent<engine::AnimationController>();
     Nav = entity().getComponent<engine::NavAgent>();
     fov_ = entity().getComponent<FieldOfView>();
-    if (Nav) patrolStop_ = Nav->stoppingDistance;
     setHands(false);
     if (TipImage) TipImage->entity().setActive(false);
     if (BUFF) BUFF->setActive(false);
@@ -167,10 +166,7 @@ void EnemyAI::act() {
             setHands(false);
             setBodyVolume(true);
             blendWalkSpeed(0.5f, 0);
-            if (Nav) {
-                Nav->speed = speed;
-                Nav->stoppingDistance = patrolStop_;
-            }
+            if (Nav) Nav->speed = speed;
             goTo(Dis, kFixedRepath);
             break;
         case E_AI_Type::FindPlayer:

@@ -110,7 +110,4 @@ class EnemyAI : public engine::Behaviour {
     engine::RoutineHandle tipTimer_;
     engine::Vec3 requested_{};
     bool hasRequested_ = false;
-    // The agent's own stopping distance, put back for the patrol after a chase
-    // (with the chase's one a guard stops short of every near patrol point).
-    float patrolStop_ = 0;
 };

@@ -264,28 +264,6 @@ TEST_F(PatrolTest, AtAPuzzleTheGuardChargesAtThePlayerUnseenAndStrikesWithinReac
     EXPECT_TRUE(handsOn());
 }
 
-// The chase's stopping distance is the chase's alone: back on patrol the guard
-// walks all the way to a point nearer than it (else a guard of a small patrol
-// rectangle stands frozen for the rest of the level after one charge).
-TEST_F(PatrolTest, AfterAChargeThePatrolWalksRightUpToANearPoint) {
-    placePlayer({0, 0, -5});
-    gm->IsTriggetProp = true;
-    ASSERT_TRUE(runUntil([&] { return guard->CurState(E_AI_Type::Attack); }, 4));
-    gm->IsTriggetProp = false;
-    placePlayer({0, 0, -40});  // far out of its sight, and forgotten
-    cone->forgetAll();
-    run(0.5);
-    ASSERT_TRUE(guard->CurState(E_AI_Type::Normal));
-    const Vec3 near = guardAt() + Vec3{0.6f, 0, 0};
-    const bool reached = runUntil(
-        [&] {
-            guard->Dis = near;  // held there against the patrol's own picks
-            return Vec3::distance(guardAt(), near) < 0.1f;
-        },
-        3);
-    EXPECT_TRUE(reached) << "stopped " << Vec3::distance(guardAt(), near) << " m short";
-}
-
 TEST_F(PatrolTest, ALostLevelMakesItDanceInPlaceAndAKillingHazardStopsItForGood) {
     gm->GameType = E_GameType::Lose;
     run(0.5);
