@@ -28,6 +28,11 @@ constexpr float kShortWay = 3;      // metres
 // starts elsewhere); the last task goes round by grass.
 constexpr int kGiveUpPolls = 50;
 constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
+// Held up this long, it looks for a way round (and again as often).
+constexpr int kRoundPolls = 8;
+constexpr int kStepBackPolls = 10;   // held up this long within a guard's reach, it steps back
+// Out of reach: beyond a cone's radius by this much (its walk after a pick too).
+constexpr float kReachMargin = 1.6f;
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
@@ -59,12 +64,6 @@ Vec3 wide(Vec3 before, Vec3 at, Vec3 after) {
     return {at.x - ux / u * 0.25f, at.y, at.z - uz / u * 0.25f};
 }
 
-float wayLength(const std::vector<Vec3>& way) {
-    float length = 0;
-    for (size_t i = 1; i < way.size(); ++i) length += flatDistance(way[i - 1], way[i]);
-    return length;
-}
-
 Vec3 flatDirection(Vec3 from, Vec3 to) {
     Vec3 d{to.x - from.x, 0, to.z - from.z};
     return d.magnitude() > 1e-3f ? d.normalized() : Vec3{};
@@ -79,6 +78,12 @@ LevelRun::LevelRun(AutoplayHost& host, Thumb& thumb, double timeLimit)
       lookout_(view_),
       forecast_([this](Vec3 a, Vec3 b) { return view_.sightBlocked(a, b); }),
       planner_([this](Vec3 a, Vec3 b) { return walkLength(a, b); }, kPace),
+      round_([this](Vec3 a, Vec3 b) { return corners(a, b); },
+             [this](const std::vector<Vec3>& way) {
+                 WayTiming walking;
+                 walking.pace = kPace;
+                 return clear(way, walking, false);
+             }),
       timeLimit_(timeLimit) {}
 
 bool LevelRun::frame() {
@@ -377,12 +382,13 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
             closerAt = host_.world.time();
             continue;
         }
-        const std::vector<Vec3> way = corners(at, goal);
+        std::vector<Vec3> way = corners(at, goal);
         if (way.size() < 2) return false;
-        WayTiming walking;
-        walking.pace = kPace;
-        if (!waitUntilSafe(way, walking, false)) {
-            if (!ended_.empty() || !detourByGrass(at, goal)) return false;
+        const Wait wait = waitToWalk(way, goal);
+        if (!ended_.empty()) return false;
+        if (wait == Wait::SteppedBack) continue;  // from out of reach, try again
+        if (wait == Wait::HeldUp) {
+            if (!detourByGrass(at, goal)) return false;
             closest = std::numeric_limits<float>::infinity();
             closerAt = host_.world.time();
             continue;
@@ -509,4 +515,66 @@ bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timi
         if (!frames(6)) return false;
     }
     return true;
+}
+
+// Before a stretch: until its way is clear, or a way round the cone is; held up
+// within a guard's reach, a step back out of it to wait there.
+LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
+    const bool echo = std::getenv("TIPTOE_AUTOPLAY_ECHO") != nullptr;
+    if (echo) {
+        std::fprintf(stderr, "stretch %.2f %.2f -> %.2f %.2f at %.2f\n", way.front().x,
+                     way.front().z, way.back().x, way.back().z, host_.world.time());
+        echoGuards();
+    }
+    WayTiming walking;
+    walking.pace = kPace;
+    const float direct = wayLength(way);
+    for (int waited = 0;; ++waited) {
+        if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false))
+            return Wait::Go;
+        if (chased()) {
+            hide();
+            return Wait::HeldUp;  // from where it hid, the way is planned again
+        }
+        if (waited > 0 && waited % kRoundPolls == 0) {
+            std::vector<Vec3> other = round_.round(way.front(), goal, direct);
+            if (!other.empty()) {
+                if (echo)
+                    std::fprintf(stderr, "round by %.2f %.2f at %.2f\n", other[1].x, other[1].z,
+                                 host_.world.time());
+                way = std::move(other);
+                return Wait::Go;
+            }
+        }
+        if (waited == kStepBackPolls && !outOfReach(way.front()) && stepBack(way.front()))
+            return Wait::SteppedBack;
+        if (waited > kGiveUpPolls) return Wait::HeldUp;
+        thumb_.release();
+        if (!frames(6)) return Wait::HeldUp;
+    }
+}
+
+// Out of reach of every guard's cone, whichever way it turns, and of the hazards.
+bool LevelRun::outOfReach(Vec3 p) const {
+    if (avoided(p)) return false;
+    for (const WatchedGuard& g : lookout_.guards())
+        if (forecast_.mayReach(g, 0, p, kReachMargin, 180)) return false;
+    return true;
+}
+
+// To the nearest place out of reach whose way is clear now (grass a little
+// preferred), watching on the way; false when there is none.
+bool LevelRun::stepBack(Vec3 at) {
+    std::vector<Vec3> grass;
+    for (const GrassTile& tile : view_.grass()) grass.push_back({tile.centre.x, 0, tile.centre.z});
+    const std::vector<Vec3> way =
+        round_.stepBack(at, grass, [this](Vec3 p) { return outOfReach(p); });
+    if (way.empty()) return false;
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
+        std::fprintf(stderr, "step back to %.2f %.2f at %.2f\n", way.back().x, way.back().z,
+                     host_.world.time());
+    for (size_t i = 1; i < way.size(); ++i)
+        if (reach(way[i], 0.3f, true) != Step::Arrived) break;
+    thumb_.release();
+    return ended_.empty();
 }

@@ -20,6 +20,7 @@
 #include "autoplay/RoutePlanner.h"
 #include "autoplay/StationSolver.h"
 #include "autoplay/Thumb.h"
+#include "autoplay/WayRound.h"
 
 struct LevelOutcome {
     bool won = false;
@@ -53,6 +54,9 @@ class LevelRun : public StationPlay {
 
   private:
     enum class Step { Arrived, Interrupted, Failed };
+    // How a wait before a stretch ended: the way (maybe a way round) is clear, it
+    // stepped back out of the guards' reach, or it was held up too long.
+    enum class Wait { Go, SteppedBack, HeldUp };
     std::vector<std::unique_ptr<AutoplayTask>> currentTasks();
     AutoplayTask* pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks);
     std::string taskKey(const AutoplayTask& task) const;
@@ -65,6 +69,9 @@ class LevelRun : public StationPlay {
     std::optional<float> walkLength(engine::Vec3 from, engine::Vec3 to) const;
     Step reach(engine::Vec3 target, float within, bool watch);
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
+    Wait waitToWalk(std::vector<engine::Vec3>& way, engine::Vec3 goal);
+    bool stepBack(engine::Vec3 at);
+    bool outOfReach(engine::Vec3 p) const;
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
     bool avoided(engine::Vec3 p) const;
     std::optional<engine::Vec3> grassOnTheWay(engine::Vec3 at, engine::Vec3 goal) const;
@@ -79,6 +86,7 @@ class LevelRun : public StationPlay {
     Lookout lookout_;
     ConeForecast forecast_;
     RoutePlanner planner_;
+    WayRound round_;
     std::vector<std::unique_ptr<TaskKind>> kinds_;
     std::vector<std::unique_ptr<AvoidKind>> avoidKinds_;
     std::vector<std::unique_ptr<AvoidArea>> areas_;
