@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "autoplay/TourPlanner.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
@@ -30,9 +31,13 @@ constexpr int kGiveUpPolls = 50;
 constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
 // Held up this long, it looks for a way round (and again as often).
 constexpr int kRoundPolls = 8;
-constexpr int kStepBackPolls = 10;   // held up this long within a guard's reach, it steps back
+constexpr int kStepBackPolls = 10;
+constexpr float kRoundAhead = 10;  // metres of the way a way round replaces   // held up this long within a guard's reach, it steps back
 // Out of reach: beyond a cone's radius by this much (its walk after a pick too).
 constexpr float kReachMargin = 1.6f;
+// Extra metres per metre walked in a foreseen cone, and where a guard could turn to.
+constexpr float kInCone = 40;
+constexpr float kInReach = 3;
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
@@ -78,12 +83,14 @@ LevelRun::LevelRun(AutoplayHost& host, Thumb& thumb, double timeLimit)
       lookout_(view_),
       forecast_([this](Vec3 a, Vec3 b) { return view_.sightBlocked(a, b); }),
       planner_([this](Vec3 a, Vec3 b) { return walkLength(a, b); }, kPace),
-      round_([this](Vec3 a, Vec3 b) { return corners(a, b); },
-             [this](const std::vector<Vec3>& way) {
-                 WayTiming walking;
-                 walking.pace = kPace;
-                 return clear(way, walking, false);
-             }),
+      round_(WayRoundRules{[this](Vec3 a, Vec3 b) { return corners(a, b); },
+                           [this](const std::vector<Vec3>& way) {
+                               WayTiming walking;
+                               walking.pace = kPace;
+                               return clear(way, walking, false);
+                           },
+                           [this](Vec3 p) { return onGround(p); },
+                           [this](Vec3 p, float ahead) { return exposure(p, ahead); }, kPace}),
       timeLimit_(timeLimit) {}
 
 bool LevelRun::frame() {
@@ -149,6 +156,12 @@ LevelOutcome LevelRun::play() {
         othersOpen_ = tasks.size() > 1;
         const std::string key = taskKey(*task);
         const bool finished = doTask(*task) && frames(2) && task->done(view_);
+        if (task->opensWays() || view_.houseShown() != houseWasShown_) {
+            walkCache_.clear();
+            groundCache_.clear();
+        }
+        houseWasShown_ = view_.houseShown();
+        if (finished) lastFailed_.clear();
         if (!finished && ended_.empty()) {
             ++failures_[key];
             lastFailed_ = key;
@@ -187,27 +200,43 @@ std::string LevelRun::taskKey(const AutoplayTask& task) const {
            std::to_string(std::lround(goal.z * 10));
 }
 
-// The open task reached most cheaply, by rank; those that failed often go last,
-// and the one that failed last waits its turn.
+// The first task of the shortest tour through the open tasks of the lowest rank
+// (those that failed often go last); the one that failed last waits its turn
+// until another has been done.
 AutoplayTask* LevelRun::pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks) {
-    AutoplayTask* best = nullptr;
-    std::tuple<bool, bool, int, float> bestKey{false, false, 0, 0};
+    struct Open {
+        AutoplayTask* task;
+        Vec3 goal;
+        std::string key;
+        float cost;
+        std::pair<bool, int> tier;
+    };
+    std::vector<Open> open;
     const Vec3 at = view_.player();
     for (const auto& task : tasks) {
         const Vec3 goal = task->goal(view_);
         if (avoided(goal)) continue;
         const auto legs = planner_.plan(at, goal);
         if (!legs) continue;
-        const std::string name = taskKey(*task);
-        const std::tuple<bool, bool, int, float> key{failures_[name] >= kTriesPerTask,
-                                                     name == lastFailed_, task->rank(),
-                                                     planner_.cost(*legs, at)};
-        if (!best || key < bestKey) {
-            best = task.get();
-            bestKey = key;
-        }
+        const std::string key = taskKey(*task);
+        open.push_back({task.get(), goal, key, planner_.cost(*legs, at),
+                        {failures_[key] >= kTriesPerTask, task->rank()}});
     }
-    return best;
+    if (open.empty()) return nullptr;
+    const auto first = std::min_element(open.begin(), open.end(), [](const Open& a, const Open& b) {
+                           return a.tier < b.tier;
+                       })->tier;
+    std::erase_if(open, [&](const Open& o) { return o.tier != first; });
+    std::vector<std::vector<float>> cost(open.size() + 1, std::vector<float>(open.size() + 1, 0));
+    for (size_t j = 0; j < open.size(); ++j) {
+        cost[0][j + 1] = open[j].cost;
+        for (size_t i = 0; i < open.size(); ++i)
+            if (i != j) cost[i + 1][j + 1] = wayCost(open[i].goal, open[j].goal);
+    }
+    const std::vector<int> tour = TourPlanner::order(cost);
+    for (int i : tour)
+        if (open[i].key != lastFailed_) return open[i].task;
+    return open[tour.front()].task;
 }
 
 std::vector<std::unique_ptr<AutoplayTask>> LevelRun::currentTasks() {
@@ -317,9 +346,20 @@ std::vector<Vec3> LevelRun::corners(Vec3 from, Vec3 to, int bends) const {
 }
 
 std::optional<float> LevelRun::walkLength(Vec3 from, Vec3 to) const {
+    auto q = [](float v) { return std::lround(v * 20); };
+    const auto key = std::tuple{q(from.x), q(from.z), q(to.x), q(to.z)};
+    if (auto it = walkCache_.find(key); it != walkCache_.end()) return it->second;
     const std::vector<Vec3> way = corners(from, to);
-    if (way.empty()) return std::nullopt;
-    return wayLength(way);
+    std::optional<float> length;
+    if (!way.empty()) length = wayLength(way);
+    walkCache_.emplace(key, length);
+    return length;
+}
+
+// The planner's cost from one place to another; infinite where nothing joins them.
+float LevelRun::wayCost(Vec3 from, Vec3 to) const {
+    const auto legs = planner_.plan(from, to);
+    return legs ? planner_.cost(*legs, from) : std::numeric_limits<float>::infinity();
 }
 
 bool LevelRun::avoided(Vec3 p) const {
@@ -528,21 +568,29 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
     }
     WayTiming walking;
     walking.pace = kPace;
-    const float direct = wayLength(way);
     for (int waited = 0;; ++waited) {
-        if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false))
+        if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false)) {
+            if (echo) std::fprintf(stderr, "go at %.2f\n", host_.world.time());
             return Wait::Go;
+        }
         if (chased()) {
             hide();
             return Wait::HeldUp;  // from where it hid, the way is planned again
         }
-        if (waited > 0 && waited % kRoundPolls == 0) {
-            std::vector<Vec3> other = round_.round(way.front(), goal, direct);
+        if (waited % kRoundPolls == 0) {
+            // Round the cones over the next stretch of ground, then on as before.
+            const std::vector<Vec3> ahead = wayStart(way, kRoundAhead);
+            std::vector<Vec3> other = round_.round(way.front(), ahead.back(), wayLength(ahead));
             if (!other.empty()) {
+                const float skip = wayLength(ahead);
+                for (const auto& [s, p] : sampleWay(way, 0.2f))
+                    if (s > skip + 0.1f) other.push_back(p);
+                if (flatDistance(other.back(), goal) > 0.05f) other.push_back(goal);
                 if (echo)
                     std::fprintf(stderr, "round by %.2f %.2f at %.2f\n", other[1].x, other[1].z,
                                  host_.world.time());
                 way = std::move(other);
+                if (echo) std::fprintf(stderr, "go at %.2f\n", host_.world.time());
                 return Wait::Go;
             }
         }
@@ -577,4 +625,27 @@ bool LevelRun::stepBack(Vec3 at) {
         if (reach(way[i], 0.3f, true) != Step::Arrived) break;
     thumb_.release();
     return ended_.empty();
+}
+
+bool LevelRun::onGround(Vec3 p) const {
+    const auto key = std::pair{std::lround(p.x * 20), std::lround(p.z * 20)};
+    if (auto it = groundCache_.find(key); it != groundCache_.end()) return it->second;
+    engine::NavSystem* nav = host_.world.system<engine::NavSystem>();
+    const bool on = nav && nav->hasMesh() && nav->samplePosition({p.x, 0, p.z}, 0.15f) &&
+                    !avoided(p);
+    groundCache_.emplace(key, on);
+    return on;
+}
+
+// How much walking at `p`, `ahead` seconds from now, is worth avoiding: much while
+// a cone is foreseen to take it in, a little once a guard could turn to it.
+float LevelRun::exposure(Vec3 p, float ahead) const {
+    float extra = 0;
+    for (const WatchedGuard& g : lookout_.guards()) {
+        if (!forecast_.mayReach(g, ahead, p, 0.9f, 15)) continue;
+        const std::optional<double> pick = g.track.nextPick();
+        const float known = pick ? static_cast<float>(*pick - g.track.lastLook()) : 0.0f;
+        extra += ahead <= known ? kInCone : kInReach;
+    }
+    return extra;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "autoplay/AutoplayHost.h"
@@ -67,11 +68,14 @@ class LevelRun : public StationPlay {
     const AvoidArea* crossed(const std::vector<engine::Vec3>& way) const;
     std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to, int bends = 3) const;
     std::optional<float> walkLength(engine::Vec3 from, engine::Vec3 to) const;
+    float wayCost(engine::Vec3 from, engine::Vec3 to) const;
     Step reach(engine::Vec3 target, float within, bool watch);
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
     Wait waitToWalk(std::vector<engine::Vec3>& way, engine::Vec3 goal);
     bool stepBack(engine::Vec3 at);
     bool outOfReach(engine::Vec3 p) const;
+    bool onGround(engine::Vec3 p) const;
+    float exposure(engine::Vec3 p, float ahead) const;
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
     bool avoided(engine::Vec3 p) const;
     std::optional<engine::Vec3> grassOnTheWay(engine::Vec3 at, engine::Vec3 goal) const;
@@ -93,6 +97,10 @@ class LevelRun : public StationPlay {
     double timeLimit_;
     double startedAt_ = 0;
     int controller_ = -1;
+    // Walking lengths by their ends (to 5 cm), while the ground stays as it is.
+    mutable std::map<std::tuple<long, long, long, long>, std::optional<float>> walkCache_;
+    mutable std::map<std::pair<long, long>, bool> groundCache_;  // by 5 cm
+    bool houseWasShown_ = false;
     std::map<std::string, int> failures_;  // by taskKey
     std::string lastFailed_;
     bool othersOpen_ = false;  // tasks other than the one under way could be taken

@@ -1,10 +1,15 @@
 #pragma once
 // Ways for a walker the guards' cones hold up, found as a player finds them: when
-// the straight way lies in a cone, a way through a point round the walker that
-// keeps wide of it (along the far wall, behind the guard's back); when held up
-// close to a guard, a step back to the nearest place out of every cone's reach
-// (grass counts a little nearer), to wait there and try again. The ground, what
-// is clear and what is out of reach are asked of the level run.
+// the straight way lies in a cone, a way round that keeps out of it and wide of
+// the guards (along the far wall, behind a guard's back); when held up close to a
+// guard, a step back to the nearest place out of every cone's reach (grass a
+// little preferred), to wait there and try again.
+//
+// The way round is searched over a grid of half-metre squares laid on the ground:
+// each metre walked costs a metre plus what the level run says it is exposed
+// there, at the time the walker would be there, to a cone (much while foreseen
+// in one, a little where a guard could turn to it). The squares' corners are
+// then cut where the straight line is no worse.
 #include <functional>
 #include <vector>
 
@@ -14,31 +19,44 @@
 using GroundWay = std::function<std::vector<engine::Vec3>(engine::Vec3, engine::Vec3)>;
 // A way the walker may start on now: the cones stay off it as far as foreseen.
 using ClearWay = std::function<bool(const std::vector<engine::Vec3>&)>;
+// Walkable ground here (not in a wall, not in a hazard).
+using OnGround = std::function<bool(engine::Vec3)>;
+// Extra metres for each metre walked at a place, `seconds` from now.
+using Exposure = std::function<float(engine::Vec3, float seconds)>;
 // A place no guard's cone can take in now, whichever way the guard turns.
 using OutOfReach = std::function<bool(engine::Vec3)>;
 
+struct WayRoundRules {
+    GroundWay ground;
+    ClearWay clear;
+    OnGround onGround;
+    Exposure exposure;
+    float pace = 2.4f;
+};
+
 class WayRound {
   public:
-    WayRound(GroundWay ground, ClearWay clear)
-        : ground_(std::move(ground)), clear_(std::move(clear)) {}
+    explicit WayRound(WayRoundRules rules) : rules_(std::move(rules)) {}
 
-    // The shortest clear way from `at` to `goal` through one point round `at`;
-    // empty when none is clear, or every clear one is much longer than the
-    // straight way (`direct` metres).
+    // The least exposed way from `at` to `goal` within a few metres of both,
+    // when it is clear and not much longer than `direct` metres; else empty.
     std::vector<engine::Vec3> round(engine::Vec3 at, engine::Vec3 goal, float direct) const;
     // The way to the nearest place out of reach, among `spots` (grass) and
     // points round `at`, that is clear now; empty when there is none.
     std::vector<engine::Vec3> stepBack(engine::Vec3 at, const std::vector<engine::Vec3>& spots,
                                        const OutOfReach& hidden) const;
 
-    static constexpr float kLongerBy = 1.3f;  // a way round may be this much longer...
-    static constexpr float kLongerPlus = 2.5f;  // ...plus this many metres
-    static constexpr float kGrassBonus = 1;   // metres: grass also hides from a chase
+    static constexpr float kCell = 0.5f;       // metres
+    static constexpr float kRoom = 4;          // metres searched beyond the ends
+    static constexpr float kLongerBy = 1.4f;   // a way round may be this much longer...
+    static constexpr float kLongerPlus = 3;    // ...plus this many metres
+    static constexpr float kGrassBonus = 1;    // metres: grass also hides from a chase
 
   private:
-    static std::vector<engine::Vec3> ring(engine::Vec3 at, const std::vector<float>& radii);
-    GroundWay ground_;
-    ClearWay clear_;
+    std::vector<engine::Vec3> search(engine::Vec3 at, engine::Vec3 goal) const;
+    std::vector<engine::Vec3> cutCorners(const std::vector<engine::Vec3>& way) const;
+    float exposureAlong(engine::Vec3 a, engine::Vec3 b, float walked) const;
+    WayRoundRules rules_;
 };
 
 float wayLength(const std::vector<engine::Vec3>& way);
