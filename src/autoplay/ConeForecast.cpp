@@ -7,7 +7,6 @@ namespace {
 using engine::Vec3;
 constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
-constexpr float kNear = 1.4f;
 constexpr float kPastPick = 0.35f;
 constexpr float kCloseQuarters = 1.5f;
 constexpr float kBendAhead = 1.0f;  // metres beyond its walk a wall makes it turn
@@ -40,7 +39,7 @@ bool ConeForecast::seesFrom(engine::Vec3 from, float heading, const ConeShape& c
     const float d = std::hypot(dx, dz);
     if (d > cone.radius + rangeMargin) return false;
     // Right beside a guard the angle does not save anyone.
-    if (d > kNear && angleMargin < 180) {
+    if (d > beside_ && angleMargin < 180) {
         const float off = std::fabs(std::remainder(std::atan2(dx, dz) * kDeg - heading, 360.0f));
         if (off >= cone.angle / 2 + angleMargin) return false;
     }

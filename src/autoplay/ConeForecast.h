@@ -35,7 +35,13 @@ struct WayTiming {
 
 class ConeForecast {
   public:
-    explicit ConeForecast(SightBlocked blocked) : blocked_(std::move(blocked)) {}
+    // Within `beside` metres of a guard its cone's opening is not trusted.
+    explicit ConeForecast(SightBlocked blocked, float beside = kBeside)
+        : blocked_(std::move(blocked)), beside_(beside) {}
+
+    static constexpr float kBeside = 1.4f;
+    // Close by but behind a guard's back while its heading is known: a step away.
+    static constexpr float kBehindBack = 0.6f;
 
     // The guard's cone `ahead` seconds on may take in `p`.
     bool mayReach(const WatchedGuard& g, float ahead, engine::Vec3 p, float rangeMargin,
@@ -55,6 +61,7 @@ class ConeForecast {
     bool seesFrom(engine::Vec3 from, float heading, const ConeShape& cone, engine::Vec3 p,
                   float rangeMargin, float angleMargin) const;
     SightBlocked blocked_;
+    float beside_;
 };
 
 // Points along a way every `spacing` metres with their distance from its start.

@@ -82,6 +82,8 @@ LevelRun::LevelRun(AutoplayHost& host, Thumb& thumb, double timeLimit)
       view_(host.world),
       lookout_(view_),
       forecast_([this](Vec3 a, Vec3 b) { return view_.sightBlocked(a, b); }),
+      closeForecast_([this](Vec3 a, Vec3 b) { return view_.sightBlocked(a, b); },
+                     ConeForecast::kBehindBack),
       planner_([this](Vec3 a, Vec3 b) { return walkLength(a, b); }, kPace),
       round_(WayRoundRules{[this](Vec3 a, Vec3 b) { return corners(a, b); },
                            [this](const std::vector<Vec3>& way) {
@@ -437,7 +439,7 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
         for (size_t i = 1; i < way.size() && step == Step::Arrived; ++i) {
             const bool last = i + 1 == way.size();
             const Vec3 aim = last ? way[i] : wide(way[i - 1], way[i], way[i + 1]);
-            step = reach(aim, last ? within : stuck == 0 ? 0.3f : 0.1f, true);
+            step = reach(aim, last ? within : stuck == 0 ? 0.3f : 0.1f, &forecast_);
         }
         if (!ended_.empty()) return false;
         if (step == Step::Arrived) return true;
@@ -451,7 +453,7 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
     return false;
 }
 
-LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
+LevelRun::Step LevelRun::reach(Vec3 target, float within, const ConeForecast* watch) {
     float best = std::numeric_limits<float>::infinity();
     int sinceCloser = 0;
     for (int tries = 0; tries < 3000; ++tries) {
@@ -466,7 +468,7 @@ LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
         if (watch && !lookout_.guards().empty()) {
             // Where the thumb pushes: the same way the check before the stretch looked.
             const Vec3 heading = flatDirection(at, target);
-            if (forecast_.threatened(lookout_.guards(), at, heading, kPace, kReact)) {
+            if (watch->threatened(lookout_.guards(), at, heading, kPace, kReact)) {
                 thumb_.release();
                 if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
                     std::fprintf(stderr, "interrupted at %.2f %.2f at %.2f\n", at.x, at.z,
@@ -489,11 +491,16 @@ LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
 }
 
 bool LevelRun::clear(const std::vector<Vec3>& way, const WayTiming& timing, bool whole) const {
+    return clearWith(forecast_, way, timing, whole);
+}
+
+bool LevelRun::clearWith(const ConeForecast& forecast, const std::vector<Vec3>& way,
+                         const WayTiming& timing, bool whole) const {
     const auto& guards = lookout_.guards();
     if (guards.empty()) return true;
-    if (!forecast_.waySafe(guards, way, timing, whole)) return false;
+    if (!forecast.waySafe(guards, way, timing, whole)) return false;
     const Vec3 first = way.size() >= 2 ? flatDirection(way[0], way[1]) : Vec3{};
-    return !forecast_.threatened(guards, way.front(), first, timing.pace, kReact);
+    return !forecast.threatened(guards, way.front(), first, timing.pace, kReact);
 }
 
 void LevelRun::echoGuards() const {
@@ -528,7 +535,7 @@ bool LevelRun::hide() {
     if (best) {
         const std::vector<Vec3> way = corners(at, *best);
         for (size_t i = 1; i < way.size(); ++i)
-            if (reach(way[i], 0.3f, false) != Step::Arrived) break;
+            if (reach(way[i], 0.3f, nullptr) != Step::Arrived) break;
     }
     thumb_.release();
     for (int i = 0; i < 1200 && chased(); ++i)
@@ -594,7 +601,8 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
                 return Wait::Go;
             }
         }
-        if (waited == kStepBackPolls && !outOfReach(way.front()) && stepBack(way.front()))
+        if (waited >= kStepBackPolls && waited % kRoundPolls == 0 && !outOfReach(way.front()) &&
+            stepBack(way.front()))
             return Wait::SteppedBack;
         if (waited > kGiveUpPolls) return Wait::HeldUp;
         thumb_.release();
@@ -615,14 +623,17 @@ bool LevelRun::outOfReach(Vec3 p) const {
 bool LevelRun::stepBack(Vec3 at) {
     std::vector<Vec3> grass;
     for (const GrassTile& tile : view_.grass()) grass.push_back({tile.centre.x, 0, tile.centre.z});
-    const std::vector<Vec3> way =
-        round_.stepBack(at, grass, [this](Vec3 p) { return outOfReach(p); });
+    WayTiming walking;
+    walking.pace = kPace;
+    const std::vector<Vec3> way = round_.stepBack(
+        at, grass, [this](Vec3 p) { return outOfReach(p); },
+        [&](const std::vector<Vec3>& w) { return clearWith(closeForecast_, w, walking, false); });
     if (way.empty()) return false;
     if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
         std::fprintf(stderr, "step back to %.2f %.2f at %.2f\n", way.back().x, way.back().z,
                      host_.world.time());
     for (size_t i = 1; i < way.size(); ++i)
-        if (reach(way[i], 0.3f, true) != Step::Arrived) break;
+        if (reach(way[i], 0.3f, &closeForecast_) != Step::Arrived) break;
     thumb_.release();
     return ended_.empty();
 }

@@ -69,7 +69,8 @@ class LevelRun : public StationPlay {
     std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to, int bends = 3) const;
     std::optional<float> walkLength(engine::Vec3 from, engine::Vec3 to) const;
     float wayCost(engine::Vec3 from, engine::Vec3 to) const;
-    Step reach(engine::Vec3 target, float within, bool watch);
+    // With `watch`, the thumb lifts when that forecast says a cone may come.
+    Step reach(engine::Vec3 target, float within, const ConeForecast* watch);
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
     Wait waitToWalk(std::vector<engine::Vec3>& way, engine::Vec3 goal);
     bool stepBack(engine::Vec3 at);
@@ -77,6 +78,8 @@ class LevelRun : public StationPlay {
     bool onGround(engine::Vec3 p) const;
     float exposure(engine::Vec3 p, float ahead) const;
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
+    bool clearWith(const ConeForecast& forecast, const std::vector<engine::Vec3>& way,
+                   const WayTiming& timing, bool whole) const;
     bool avoided(engine::Vec3 p) const;
     std::optional<engine::Vec3> grassOnTheWay(engine::Vec3 at, engine::Vec3 goal) const;
     bool detourByGrass(engine::Vec3 at, engine::Vec3 goal);
@@ -89,6 +92,7 @@ class LevelRun : public StationPlay {
     LevelView view_;
     Lookout lookout_;
     ConeForecast forecast_;
+    ConeForecast closeForecast_;  // for a step away from right beside a guard
     RoutePlanner planner_;
     WayRound round_;
     std::vector<std::unique_ptr<TaskKind>> kinds_;

@@ -147,7 +147,7 @@ std::vector<Vec3> WayRound::cutCorners(const std::vector<Vec3>& way) const {
 }
 
 std::vector<Vec3> WayRound::stepBack(Vec3 at, const std::vector<Vec3>& spots,
-                                     const OutOfReach& hidden) const {
+                                     const OutOfReach& hidden, const ClearWay& clear) const {
     std::vector<Candidate> candidates;
     auto consider = [&](Vec3 spot, float bonus) {
         const float d = flatDistance(at, spot);
@@ -161,5 +161,5 @@ std::vector<Vec3> WayRound::stepBack(Vec3 at, const std::vector<Vec3>& spots,
             const float a = 6.2831853f * static_cast<float>(i) / kDirections;
             consider({at.x + r * std::sin(a), at.y, at.z + r * std::cos(a)}, 0);
         }
-    return firstPassing(candidates, rules_.clear);
+    return firstPassing(candidates, clear);
 }

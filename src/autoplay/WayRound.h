@@ -42,9 +42,9 @@ class WayRound {
     // when it is clear and not much longer than `direct` metres; else empty.
     std::vector<engine::Vec3> round(engine::Vec3 at, engine::Vec3 goal, float direct) const;
     // The way to the nearest place out of reach, among `spots` (grass) and
-    // points round `at`, that is clear now; empty when there is none.
+    // points round `at`, that `clear` lets it start on now; empty when none.
     std::vector<engine::Vec3> stepBack(engine::Vec3 at, const std::vector<engine::Vec3>& spots,
-                                       const OutOfReach& hidden) const;
+                                       const OutOfReach& hidden, const ClearWay& clear) const;
 
     static constexpr float kCell = 0.5f;       // metres
     static constexpr float kRoom = 4;          // metres searched beyond the ends
