@@ -32,7 +32,8 @@ constexpr double kWalkPatience = 10;  // seconds without coming half a metre clo
 // Held up this long, it looks for a way round (and again as often).
 constexpr int kRoundPolls = 8;
 constexpr int kStepBackPolls = 10;
-constexpr float kRoundAhead = 10;  // metres of the way a way round replaces   // held up this long within a guard's reach, it steps back
+constexpr float kRoundAhead = 10;
+constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back  // metres of the way a way round replaces   // held up this long within a guard's reach, it steps back
 // Out of reach: beyond a cone's radius by this much (its walk after a pick too).
 constexpr float kReachMargin = 1.6f;
 // Extra metres per metre walked in a foreseen cone, and where a guard could turn to.
@@ -623,8 +624,10 @@ bool LevelRun::outOfReach(Vec3 p) const {
 bool LevelRun::stepBack(Vec3 at) {
     std::vector<Vec3> grass;
     for (const GrassTile& tile : view_.grass()) grass.push_back({tile.centre.x, 0, tile.centre.z});
+    // Going away, the cone's reach needs only the body's width to spare.
     WayTiming walking;
     walking.pace = kPace;
+    walking.rangeMargin = kStepBackRange;
     const std::vector<Vec3> way = round_.stepBack(
         at, grass, [this](Vec3 p) { return outOfReach(p); },
         [&](const std::vector<Vec3>& w) { return clearWith(closeForecast_, w, walking, false); });
