@@ -107,3 +107,24 @@ bool ConeForecast::threatened(const std::vector<WatchedGuard>& guards, engine::V
     }
     return false;
 }
+
+float ConeForecast::exposure(const std::vector<WatchedGuard>& guards, engine::Vec3 p, float ahead,
+                             float slack) const {
+    float extra = 0;
+    for (const WatchedGuard& g : guards) {
+        const std::optional<double> pick = g.track.nextPick();
+        const float known = pick ? static_cast<float>(*pick - g.track.lastLook()) : 0.0f;
+        // As a way is judged: up to the pick, and close by a little past it.
+        const float early = std::max(0.0f, ahead - slack), late = ahead + slack;
+        const bool close = flatDistance(p, g.track.position()) <= kCloseQuarters;
+        const float until = close ? known + kPastPick : known;
+        if (early <= until && (mayReach(g, early, p, 0.9f, 15) ||
+                               mayReach(g, std::min(late, until), p, 0.9f, 15)))
+            extra += kInCone;
+        else if (mayReach(g, ahead, p, 0.9f, 15))
+            // The nearer the guard, the sooner a turn of its takes the place in.
+            extra += kInReach * std::min(4.0f, (g.cone.radius + 0.9f) /
+                                                   std::max(0.1f, flatDistance(p, g.track.position())));
+    }
+    return extra;
+}

@@ -57,6 +57,15 @@ class ConeForecast {
     bool threatened(const std::vector<WatchedGuard>& guards, engine::Vec3 at,
                     engine::Vec3 direction, float pace, float react) const;
 
+    // What walking at `p`, `ahead` seconds from now give or take `slack`, is worth
+    // avoiding, in extra metres per metre: much where a cone is foreseen to take
+    // it in before its guard's next pick, a little where the guard could turn to
+    // it after.
+    float exposure(const std::vector<WatchedGuard>& guards, engine::Vec3 p, float ahead,
+                   float slack) const;
+    static constexpr float kInCone = 40;
+    static constexpr float kInReach = 3;
+
   private:
     bool seesFrom(engine::Vec3 from, float heading, const ConeShape& cone, engine::Vec3 p,
                   float rangeMargin, float angleMargin) const;

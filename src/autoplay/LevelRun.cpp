@@ -36,9 +36,6 @@ constexpr float kRoundAhead = 10;
 constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back  // metres of the way a way round replaces   // held up this long within a guard's reach, it steps back
 // Out of reach: beyond a cone's radius by this much (its walk after a pick too).
 constexpr float kReachMargin = 1.6f;
-// Extra metres per metre walked in a foreseen cone, and where a guard could turn to.
-constexpr float kInCone = 40;
-constexpr float kInReach = 3;
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
@@ -93,7 +90,11 @@ LevelRun::LevelRun(AutoplayHost& host, Thumb& thumb, double timeLimit)
                                return clear(way, walking, false);
                            },
                            [this](Vec3 p) { return onGround(p); },
-                           [this](Vec3 p, float ahead) { return exposure(p, ahead); }, kPace}),
+                           [this](Vec3 p, float ahead) {
+                               return forecast_.exposure(lookout_.guards(), p, ahead,
+                                                         WayTiming{}.paceSlack);
+                           },
+                           kPace}),
       timeLimit_(timeLimit) {}
 
 bool LevelRun::frame() {
@@ -651,15 +652,3 @@ bool LevelRun::onGround(Vec3 p) const {
     return on;
 }
 
-// How much walking at `p`, `ahead` seconds from now, is worth avoiding: much while
-// a cone is foreseen to take it in, a little once a guard could turn to it.
-float LevelRun::exposure(Vec3 p, float ahead) const {
-    float extra = 0;
-    for (const WatchedGuard& g : lookout_.guards()) {
-        if (!forecast_.mayReach(g, ahead, p, 0.9f, 15)) continue;
-        const std::optional<double> pick = g.track.nextPick();
-        const float known = pick ? static_cast<float>(*pick - g.track.lastLook()) : 0.0f;
-        extra += ahead <= known ? kInCone : kInReach;
-    }
-    return extra;
-}

@@ -76,7 +76,6 @@ class LevelRun : public StationPlay {
     bool stepBack(engine::Vec3 at);
     bool outOfReach(engine::Vec3 p) const;
     bool onGround(engine::Vec3 p) const;
-    float exposure(engine::Vec3 p, float ahead) const;
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
     bool clearWith(const ConeForecast& forecast, const std::vector<engine::Vec3>& way,
                    const WayTiming& timing, bool whole) const;

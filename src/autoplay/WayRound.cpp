@@ -108,6 +108,10 @@ std::vector<Vec3> WayRound::search(Vec3 at, Vec3 goal) const {
     for (int c = last; c >= 0; c = previous[c]) way.push_back(centre(c));
     way.push_back(at);
     std::reverse(way.begin(), way.end());
+    // The first and last squares' middles may be the ends themselves.
+    way.erase(std::unique(way.begin(), way.end(),
+                          [](Vec3 a, Vec3 b) { return flatDistance(a, b) < 0.01f; }),
+              way.end());
     return way;
 }
 
@@ -130,6 +134,7 @@ std::vector<Vec3> WayRound::cutCorners(const std::vector<Vec3>& way) const {
     std::vector<float> along(way.size(), 0);
     for (size_t i = 1; i < way.size(); ++i) along[i] = along[i - 1] + flatDistance(way[i - 1], way[i]);
     std::vector<Vec3> out = {way.front()};
+    float walked = 0;  // along the cut way, which comes to each place sooner
     size_t i = 0;
     while (i + 1 < way.size()) {
         size_t best = i + 1;
@@ -137,9 +142,10 @@ std::vector<Vec3> WayRound::cutCorners(const std::vector<Vec3>& way) const {
         for (size_t k = i + 1; k < way.size(); ++k) {
             skipped = std::max(skipped, rules_.exposure(way[k], along[k] / rules_.pace));
             if (k == i + 1) continue;
-            if (exposureAlong(way[i], way[k], along[i]) > skipped) break;
+            if (exposureAlong(way[i], way[k], walked) > skipped) break;
             best = k;
         }
+        walked += flatDistance(way[i], way[best]);
         out.push_back(way[best]);
         i = best;
     }
