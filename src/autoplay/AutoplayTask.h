@@ -32,6 +32,8 @@ class AutoplayTask {
     // Once there: what the place asks (a station's solver watches and taps here).
     // False when it could not be done; the run then tries other tasks first.
     virtual bool arrive(LevelRun&) { return true; }
+    // Doing it may open or close ways (a door, a station's pad, the house).
+    virtual bool opensWays() const { return true; }
 };
 
 class TaskKind {

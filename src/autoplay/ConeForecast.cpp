@@ -7,7 +7,6 @@ namespace {
 using engine::Vec3;
 constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
-constexpr float kNear = 1.4f;
 constexpr float kPastPick = 0.35f;
 constexpr float kCloseQuarters = 1.5f;
 constexpr float kBendAhead = 1.0f;  // metres beyond its walk a wall makes it turn
@@ -40,7 +39,7 @@ bool ConeForecast::seesFrom(engine::Vec3 from, float heading, const ConeShape& c
     const float d = std::hypot(dx, dz);
     if (d > cone.radius + rangeMargin) return false;
     // Right beside a guard the angle does not save anyone.
-    if (d > kNear && angleMargin < 180) {
+    if (d > beside_ && angleMargin < 180) {
         const float off = std::fabs(std::remainder(std::atan2(dx, dz) * kDeg - heading, 360.0f));
         if (off >= cone.angle / 2 + angleMargin) return false;
     }
@@ -107,4 +106,25 @@ bool ConeForecast::threatened(const std::vector<WatchedGuard>& guards, engine::V
         }
     }
     return false;
+}
+
+float ConeForecast::exposure(const std::vector<WatchedGuard>& guards, engine::Vec3 p, float ahead,
+                             float slack) const {
+    float extra = 0;
+    for (const WatchedGuard& g : guards) {
+        const std::optional<double> pick = g.track.nextPick();
+        const float known = pick ? static_cast<float>(*pick - g.track.lastLook()) : 0.0f;
+        // As a way is judged: up to the pick, and close by a little past it.
+        const float early = std::max(0.0f, ahead - slack), late = ahead + slack;
+        const bool close = flatDistance(p, g.track.position()) <= kCloseQuarters;
+        const float until = close ? known + kPastPick : known;
+        if (early <= until && (mayReach(g, early, p, 0.9f, 15) ||
+                               mayReach(g, std::min(late, until), p, 0.9f, 15)))
+            extra += kInCone;
+        else if (mayReach(g, ahead, p, 0.9f, 15))
+            // The nearer the guard, the sooner a turn of its takes the place in.
+            extra += kInReach * std::min(4.0f, (g.cone.radius + 0.9f) /
+                                                   std::max(0.1f, flatDistance(p, g.track.position())));
+    }
+    return extra;
 }

@@ -7,21 +7,11 @@
 #include <vector>
 
 #include "autoplay/ConeForecast.h"
+#include "support/WatchedGuards.h"
 
 namespace {
 
 using engine::Vec3;
-
-// A guard at the origin facing +z, standing, its rhythm known (a pick 0.5 s ago).
-WatchedGuard standingGuard() {
-    GuardTrack track(2, 200, 0.7f);
-    for (int i = 0; i <= 30; ++i) track.observe(i / 60.0, {i * 0.7f / 60, 0, 0}, 90);  // walking +x
-    track.observe(0.55, {0.35f, 0, 0}, 60);  // turning: the pick
-    track.observe(0.9, {0.35f, 0, 0}, 0);
-    track.observe(1.0, {0.35f, 0, 0}, 0);
-    track.observe(1.1, {0.35f, 0, 0}, 0);
-    return WatchedGuard{track, {4.5f, 90}, true};
-}
 
 struct PlaceCase {
     const char* what;
