@@ -67,6 +67,16 @@ Vec3 wide(Vec3 before, Vec3 at, Vec3 after) {
     return {at.x - ux / u * 0.25f, at.y, at.z - uz / u * 0.25f};
 }
 
+// Adds the game time of its scope to `into`.
+struct Stopwatch {
+    Stopwatch(const engine::World& world, double& into)
+        : world(world), into(into), from(world.time()) {}
+    ~Stopwatch() { into += world.time() - from; }
+    const engine::World& world;
+    double& into;
+    double from;
+};
+
 Vec3 flatDirection(Vec3 from, Vec3 to) {
     Vec3 d{to.x - from.x, 0, to.z - from.z};
     return d.magnitude() > 1e-3f ? d.normalized() : Vec3{};
@@ -167,6 +177,7 @@ LevelOutcome LevelRun::play() {
         houseWasShown_ = view_.houseShown();
         if (finished) lastFailed_.clear();
         if (!finished && ended_.empty()) {
+            ++spent_.gaveWay;
             ++failures_[key];
             lastFailed_ = key;
             thumb_.release();
@@ -174,7 +185,9 @@ LevelOutcome LevelRun::play() {
         }
     }
     thumb_.release();
+    echoTimeSpent();
     out.hits = hits_;
+    // What the play showed; the walk-off after the win is the game's, not the player's.
     out.registrations = lookout_.registrations();
     if (!view_.arrived()) {
         out.reason = ended_;
@@ -192,7 +205,6 @@ LevelOutcome LevelRun::play() {
         if (!frame()) break;
     }
     out.hits = hits_;
-    out.registrations = lookout_.registrations();
     if (!out.won) out.reason = ended_.empty() ? "the win panel never showed" : ended_;
     return out;
 }
@@ -505,6 +517,12 @@ bool LevelRun::clearWith(const ConeForecast& forecast, const std::vector<Vec3>& 
     return !forecast.threatened(guards, way.front(), first, timing.pace, kReact);
 }
 
+void LevelRun::echoTimeSpent() const {
+    if (!std::getenv("TIPTOE_AUTOPLAY_ECHO")) return;
+    std::fprintf(stderr, "time spent: %.1f s in all, %.1f s waiting for clear ways, %d tasks given way\n",
+                 host_.world.time() - startedAt_, spent_.waiting, spent_.gaveWay);
+}
+
 void LevelRun::echoGuards() const {
     for (const WatchedGuard& g : lookout_.guards()) {
         auto pick = g.track.nextPick();
@@ -552,6 +570,7 @@ bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timi
         echoGuards();
     }
     int waited = 0;
+    const Stopwatch watch(host_.world, spent_.waiting);
     const std::vector<Vec3> start = whole ? way : wayStart(way, kShortWay);
     while (!clear(waited >= kPatientPolls ? start : way, timing, whole)) {
         if (chased()) {
@@ -577,6 +596,7 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
     }
     WayTiming walking;
     walking.pace = kPace;
+    const Stopwatch watch(host_.world, spent_.waiting);
     for (int waited = 0;; ++waited) {
         if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false)) {
             if (echo) std::fprintf(stderr, "go at %.2f\n", host_.world.time());

@@ -84,6 +84,7 @@ class LevelRun : public StationPlay {
     bool detourByGrass(engine::Vec3 at, engine::Vec3 goal);
     bool chased() const;
     void echoGuards() const;  // to follow a run by eye
+    void echoTimeSpent() const;
     bool hide();
 
     AutoplayHost& host_;
@@ -108,6 +109,11 @@ class LevelRun : public StationPlay {
     std::string lastFailed_;
     bool othersOpen_ = false;  // tasks other than the one under way could be taken
     bool detouring_ = false;   // on the way round by grass
+    // Where the game time went, for the echo.
+    struct TimeSpent {
+        double waiting = 0;
+        int gaveWay = 0;
+    } spent_;
     int hits_ = 0;
     int lastHealth_ = 0;
     std::string ended_;
