@@ -619,7 +619,13 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
             // Round the cones over the next stretch of ground, then on as before.
             const std::vector<Vec3> ahead = wayStart(way, kRoundAhead);
             std::vector<Vec3> other = round_.round(way.front(), ahead.back(), wayLength(ahead));
-            if (!other.empty()) {
+            // Only a way round that the watch on the way would not stop at once
+            // (towards the first aim as the walk takes it, a corner taken wide).
+            const Vec3 aim = other.size() > 2 ? wide(other[0], other[1], other[2])
+                             : other.size() == 2 ? other[1] : Vec3{};
+            if (other.size() >= 2 &&
+                !forecast_.threatened(lookout_.guards(), other[0], flatDirection(other[0], aim),
+                                      kPace, kReact)) {
                 const float skip = wayLength(ahead);
                 for (const auto& [s, p] : sampleWay(way, 0.2f))
                     if (s > skip + 0.1f) other.push_back(p);
