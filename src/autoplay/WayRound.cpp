@@ -157,7 +157,7 @@ std::vector<Vec3> WayRound::stepBack(Vec3 at, const std::vector<Vec3>& spots,
     std::vector<Candidate> candidates;
     auto consider = [&](Vec3 spot, float bonus) {
         const float d = flatDistance(at, spot);
-        if (d < 0.5f || d > kStepBackReach || !hidden(spot)) return;
+        if (d < 0.5f || d > kStepBackReach || !rules_.onGround(spot) || !hidden(spot)) return;
         std::vector<Vec3> way = rules_.ground(at, spot);
         if (way.size() >= 2) candidates.push_back({wayLength(way) - bonus, std::move(way)});
     };
