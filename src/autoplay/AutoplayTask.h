@@ -34,6 +34,9 @@ class AutoplayTask {
     virtual bool arrive(LevelRun&) { return true; }
     // Doing it may open or close ways (a door, a station's pad, the house).
     virtual bool opensWays() const { return true; }
+    // Reaching the goal ends the level at once (the house): no guard can strike
+    // after it, so a last short dash may be seen as long as no guard can catch up.
+    virtual bool endsTheLevel() const { return false; }
 };
 
 class TaskKind {

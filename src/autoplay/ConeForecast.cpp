@@ -101,9 +101,12 @@ bool ConeForecast::threatened(const std::vector<WatchedGuard>& guards, engine::V
                               engine::Vec3 direction, float pace, float react) const {
     for (const WatchedGuard& g : guards) {
         if (!g.calm && flatDistance(g.track.position(), at) < g.cone.radius + 3) return true;
+        // Walking on, or stopped here: a thumb lifted in a moment leaves the
+        // walker about where it stands, nearer a guard than walking on would.
         for (float tau = 0; tau <= react; tau += kTimeStep) {
-            const engine::Vec3 p = at + direction * (pace * tau);
-            if (mayReach(g, tau, p, 0.6f, 10)) return true;
+            const engine::Vec3 walkedOn = at + direction * (pace * tau);
+            if (mayReach(g, tau, walkedOn, 0.6f, 10) || mayReach(g, tau, at, 0.6f, 10))
+                return true;
         }
     }
     return false;

@@ -28,7 +28,14 @@ constexpr float kShortWay = 3;      // metres
 // Held up this long, a walk gives way to another task if there is one (its way
 // starts elsewhere); the last task goes round by grass.
 constexpr int kGiveUpPolls = 50;
-constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
+constexpr double kWalkPatience = 10;
+// The last dash to a goal that ends the level: at most this long, and every guard
+// farther from it than its strike reach plus a chase (watched chasers run about
+// 1.2 m/s) over the dash's time and a margin.
+constexpr float kDashLength = 3;
+constexpr float kDashSlack = 0.5f;   // seconds
+constexpr float kStrikeReach = 1.5f;  // metres
+constexpr float kChasePace = 1.5f;  // seconds without coming half a metre closer
 // Held up this long, it looks for a way round (and again as often).
 constexpr int kRoundPolls = 8;
 constexpr int kStepBackPolls = 10;
@@ -66,6 +73,16 @@ Vec3 wide(Vec3 before, Vec3 at, Vec3 after) {
     if (u < 1e-3f) return at;
     return {at.x - ux / u * 0.25f, at.y, at.z - uz / u * 0.25f};
 }
+
+// Adds the game time of its scope to `into`.
+struct Stopwatch {
+    Stopwatch(const engine::World& world, double& into)
+        : world(world), into(into), from(world.time()) {}
+    ~Stopwatch() { into += world.time() - from; }
+    const engine::World& world;
+    double& into;
+    double from;
+};
 
 Vec3 flatDirection(Vec3 from, Vec3 to) {
     Vec3 d{to.x - from.x, 0, to.z - from.z};
@@ -167,6 +184,7 @@ LevelOutcome LevelRun::play() {
         houseWasShown_ = view_.houseShown();
         if (finished) lastFailed_.clear();
         if (!finished && ended_.empty()) {
+            ++spent_.gaveWay;
             ++failures_[key];
             lastFailed_ = key;
             thumb_.release();
@@ -174,7 +192,9 @@ LevelOutcome LevelRun::play() {
         }
     }
     thumb_.release();
+    echoTimeSpent();
     out.hits = hits_;
+    // What the play showed; the walk-off after the win is the game's, not the player's.
     out.registrations = lookout_.registrations();
     if (!view_.arrived()) {
         out.reason = ended_;
@@ -192,7 +212,6 @@ LevelOutcome LevelRun::play() {
         if (!frame()) break;
     }
     out.hits = hits_;
-    out.registrations = lookout_.registrations();
     if (!out.won) out.reason = ended_.empty() ? "the win panel never showed" : ended_;
     return out;
 }
@@ -252,6 +271,7 @@ std::vector<std::unique_ptr<AutoplayTask>> LevelRun::currentTasks() {
 }
 
 bool LevelRun::doTask(AutoplayTask& task) {
+    finalGoal_ = task.endsTheLevel();
     auto legs = planner_.plan(view_.player(), task.goal(view_));
     if (!legs || !follow(*legs, task.within())) return false;
     return task.arrive(*this);
@@ -432,6 +452,7 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
         if (!ended_.empty()) return false;
         if (wait == Wait::SteppedBack) continue;  // from out of reach, try again
         if (wait == Wait::HeldUp) {
+            if (finalGoal_ && dashUnharmed(way)) return dash(way, within);
             if (!detourByGrass(at, goal)) return false;
             closest = std::numeric_limits<float>::infinity();
             closerAt = host_.world.time();
@@ -505,6 +526,12 @@ bool LevelRun::clearWith(const ConeForecast& forecast, const std::vector<Vec3>& 
     return !forecast.threatened(guards, way.front(), first, timing.pace, kReact);
 }
 
+void LevelRun::echoTimeSpent() const {
+    if (!std::getenv("TIPTOE_AUTOPLAY_ECHO")) return;
+    std::fprintf(stderr, "time spent: %.1f s in all, %.1f s waiting for clear ways, %d tasks given way\n",
+                 host_.world.time() - startedAt_, spent_.waiting, spent_.gaveWay);
+}
+
 void LevelRun::echoGuards() const {
     for (const WatchedGuard& g : lookout_.guards()) {
         auto pick = g.track.nextPick();
@@ -552,6 +579,7 @@ bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timi
         echoGuards();
     }
     int waited = 0;
+    const Stopwatch watch(host_.world, spent_.waiting);
     const std::vector<Vec3> start = whole ? way : wayStart(way, kShortWay);
     while (!clear(waited >= kPatientPolls ? start : way, timing, whole)) {
         if (chased()) {
@@ -577,6 +605,7 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
     }
     WayTiming walking;
     walking.pace = kPace;
+    const Stopwatch watch(host_.world, spent_.waiting);
     for (int waited = 0;; ++waited) {
         if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false)) {
             if (echo) std::fprintf(stderr, "go at %.2f\n", host_.world.time());
@@ -610,6 +639,30 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
         thumb_.release();
         if (!frames(6)) return Wait::HeldUp;
     }
+}
+
+// The last few metres to a goal that ends the level, short enough that no guard,
+// seen or not, can come within striking reach on the way (it may register the
+// player; a careful player takes that over waiting for a guard that stares).
+bool LevelRun::dashUnharmed(const std::vector<Vec3>& way) const {
+    const float length = wayLength(way);
+    if (length > kDashLength || crossed(way)) return false;
+    const float seconds = length / kPace + kDashSlack;
+    for (const WatchedGuard& g : lookout_.guards())
+        for (const auto& [s, p] : sampleWay(way, 0.2f))
+            if (flatDistance(g.track.position(), p) < kStrikeReach + kChasePace * seconds)
+                return false;
+    return true;
+}
+
+bool LevelRun::dash(const std::vector<Vec3>& way, float within) {
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
+        std::fprintf(stderr, "dash %.2f %.2f -> %.2f %.2f at %.2f\n", way.front().x, way.front().z,
+                     way.back().x, way.back().z, host_.world.time());
+    for (size_t i = 1; i < way.size(); ++i)
+        if (reach(way[i], i + 1 == way.size() ? within : 0.3f, nullptr) != Step::Arrived)
+            return false;
+    return true;
 }
 
 // Out of reach of every guard's cone, whichever way it turns, and of the hazards.

@@ -82,8 +82,11 @@ class LevelRun : public StationPlay {
     bool avoided(engine::Vec3 p) const;
     std::optional<engine::Vec3> grassOnTheWay(engine::Vec3 at, engine::Vec3 goal) const;
     bool detourByGrass(engine::Vec3 at, engine::Vec3 goal);
+    bool dashUnharmed(const std::vector<engine::Vec3>& way) const;
+    bool dash(const std::vector<engine::Vec3>& way, float within);
     bool chased() const;
     void echoGuards() const;  // to follow a run by eye
+    void echoTimeSpent() const;
     bool hide();
 
     AutoplayHost& host_;
@@ -108,6 +111,12 @@ class LevelRun : public StationPlay {
     std::string lastFailed_;
     bool othersOpen_ = false;  // tasks other than the one under way could be taken
     bool detouring_ = false;   // on the way round by grass
+    bool finalGoal_ = false;   // the task under way ends the level (AutoplayTask::endsTheLevel)
+    // Where the game time went, for the echo.
+    struct TimeSpent {
+        double waiting = 0;
+        int gaveWay = 0;
+    } spent_;
     int hits_ = 0;
     int lastHealth_ = 0;
     std::string ended_;

@@ -67,6 +67,26 @@ TEST(ConeForecast, AWalkerHeadingIntoTheConeIsThreatenedBeforeItGetsThere) {
     EXPECT_FALSE(forecast.threatened({g}, edge + Vec3{2, 0, -2}, {1, 0, 0}, 2.4f, 0.45f));
 }
 
+// A guard turning at 200 degrees a second, now facing 70 degrees (towards +x).
+WatchedGuard turningGuard() {
+    GuardTrack track(2, 200, 0.7f);
+    for (int i = 0; i <= 30; ++i) track.observe(i / 60.0, {i * 0.7f / 60, 0, 0}, 90);
+    for (int i = 1; i <= 6; ++i) track.observe(0.5 + i / 60.0, {0.35f, 0, 0}, 90 - i * 200 / 60.0f);
+    return WatchedGuard{track, {4.5f, 90}, true};
+}
+
+// Walking straight out of its reach would leave the cone behind, but a lifted
+// thumb stops the walker where it is, which the turn can still reach.
+TEST(ConeForecast, AWalkerLeavingTheReachIsThreatenedWhereItWouldStop) {
+    const WatchedGuard g = turningGuard();
+    const Vec3 away{0.5f, 0, -0.866f};  // 80 degrees off its facing
+    const Vec3 at = g.track.position() + away * 4.9f;
+    ConeForecast forecast([](Vec3, Vec3) { return false; });
+    EXPECT_TRUE(forecast.threatened({g}, at, away, 2.4f, 0.5f));
+    // Farther out than its reach and margin, stopping there is safe too.
+    EXPECT_FALSE(forecast.threatened({g}, at + away * 0.6f, away, 2.4f, 0.5f));
+}
+
 // A guard walking along +z with its rhythm known (its pick 0.8 s ago).
 WatchedGuard walkingGuard() {
     GuardTrack track(2, 200, 0.7f);
