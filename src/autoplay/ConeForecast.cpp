@@ -9,6 +9,7 @@ constexpr float kDeg = 57.29578f;
 constexpr float kTimeStep = 0.05f;
 constexpr float kPastPick = 0.35f;
 constexpr float kCloseQuarters = 1.5f;
+constexpr float kKeepClear = 3;  // metres round a guard a way round keeps out of
 constexpr float kBendAhead = 1.0f;  // metres beyond its walk a wall makes it turn
 }  // namespace
 
@@ -119,15 +120,20 @@ float ConeForecast::exposure(const std::vector<WatchedGuard>& guards, engine::Ve
         const float known = pick ? static_cast<float>(*pick - g.track.lastLook()) : 0.0f;
         // As a way is judged: up to the pick, and close by a little past it.
         const float early = std::max(0.0f, ahead - slack), late = ahead + slack;
-        const bool close = flatDistance(p, g.track.position()) <= kCloseQuarters;
+        const float d = flatDistance(p, g.track.position());
+        // A turn of a guard this near shows too late to crouch: kept clear of always.
+        if (d < kKeepClear) {
+            extra += kInCone;
+            continue;
+        }
+        const bool close = d <= kCloseQuarters;
         const float until = close ? known + kPastPick : known;
         if (early <= until && (mayReach(g, early, p, 0.9f, 15) ||
                                mayReach(g, std::min(late, until), p, 0.9f, 15)))
             extra += kInCone;
         else if (mayReach(g, ahead, p, 0.9f, 15))
             // The nearer the guard, the sooner a turn of its takes the place in.
-            extra += kInReach * std::min(4.0f, (g.cone.radius + 0.9f) /
-                                                   std::max(0.1f, flatDistance(p, g.track.position())));
+            extra += kInReach * std::min(4.0f, (g.cone.radius + 0.9f) / d);
     }
     return extra;
 }

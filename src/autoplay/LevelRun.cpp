@@ -40,7 +40,8 @@ constexpr float kChasePace = 1.5f;  // seconds without coming half a metre close
 constexpr int kRoundPolls = 8;
 constexpr int kStepBackPolls = 10;
 constexpr float kRoundAhead = 10;
-constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back  // metres of the way a way round replaces   // held up this long within a guard's reach, it steps back
+constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back
+constexpr float kStepBackAngle = 5;      // degrees beside a cone's side on a step back  // metres of the way a way round replaces   // held up this long within a guard's reach, it steps back
 // Out of reach: beyond a cone's radius by this much (its walk after a pick too).
 constexpr float kReachMargin = 1.6f;
 
@@ -684,10 +685,12 @@ bool LevelRun::outOfReach(Vec3 p) const {
 bool LevelRun::stepBack(Vec3 at) {
     std::vector<Vec3> grass;
     for (const GrassTile& tile : view_.grass()) grass.push_back({tile.centre.x, 0, tile.centre.z});
-    // Going away, the cone's reach needs only the body's width to spare.
+    // Going away, the cone's reach needs only the body's width to spare, and its
+    // side (known up to the pick) little more.
     WayTiming walking;
     walking.pace = kPace;
     walking.rangeMargin = kStepBackRange;
+    walking.angleMargin = kStepBackAngle;
     const std::vector<Vec3> way = round_.stepBack(
         at, grass, [this](Vec3 p) { return outOfReach(p); },
         [&](const std::vector<Vec3>& w) { return clearWith(closeForecast_, w, walking, false); });

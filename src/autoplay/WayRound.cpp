@@ -108,10 +108,11 @@ std::vector<Vec3> WayRound::search(Vec3 at, Vec3 goal) const {
     for (int c = last; c >= 0; c = previous[c]) way.push_back(centre(c));
     way.push_back(at);
     std::reverse(way.begin(), way.end());
-    // The first and last squares' middles may be the ends themselves.
-    way.erase(std::unique(way.begin(), way.end(),
-                          [](Vec3 a, Vec3 b) { return flatDistance(a, b) < 0.01f; }),
-              way.end());
+    // The first and last squares' middles lie beside the ends: the way starts
+    // and ends straight.
+    if (way.size() > 2 && flatDistance(way[0], way[1]) < kCell) way.erase(way.begin() + 1);
+    if (way.size() > 2 && flatDistance(way[way.size() - 2], way.back()) < kCell)
+        way.erase(way.end() - 2);
     return way;
 }
 
@@ -157,7 +158,7 @@ std::vector<Vec3> WayRound::stepBack(Vec3 at, const std::vector<Vec3>& spots,
     std::vector<Candidate> candidates;
     auto consider = [&](Vec3 spot, float bonus) {
         const float d = flatDistance(at, spot);
-        if (d < 0.5f || d > kStepBackReach || !hidden(spot)) return;
+        if (d < 0.5f || d > kStepBackReach || !rules_.onGround(spot) || !hidden(spot)) return;
         std::vector<Vec3> way = rules_.ground(at, spot);
         if (way.size() >= 2) candidates.push_back({wayLength(way) - bonus, std::move(way)});
     };
