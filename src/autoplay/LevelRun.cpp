@@ -28,22 +28,22 @@ constexpr float kShortWay = 3;      // metres
 // Held up this long, a walk gives way to another task if there is one (its way
 // starts elsewhere); the last task goes round by grass.
 constexpr int kGiveUpPolls = 50;
-constexpr double kWalkPatience = 10;
+constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
 // The last dash to a goal that ends the level: at most this long, and every guard
 // farther from it than its strike reach plus a chase (watched chasers run about
 // 1.2 m/s) over the dash's time and a margin.
 constexpr float kDashLength = 3;
-constexpr float kDashSlack = 0.5f;   // seconds
+constexpr float kDashSlack = 0.5f;    // seconds
 constexpr float kStrikeReach = 1.5f;  // metres
-constexpr float kChasePace = 1.5f;  // seconds without coming half a metre closer
+constexpr float kChasePace = 1.5f;    // metres per second
 // Held up this long, it looks for a way round (and again as often).
 constexpr int kRoundPolls = 8;
-constexpr int kStepBackPolls = 10;
-constexpr float kRoundAhead = 10;
+constexpr int kStepBackPolls = 10;  // held up this long within a guard's reach, it steps back
+constexpr float kRoundAhead = 10;   // metres of the way a way round replaces
 constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back
-constexpr float kStepBackAngle = 5;      // degrees beside a cone's side on a step back  // metres of the way a way round replaces   // held up this long within a guard's reach, it steps back
+constexpr float kStepBackAngle = 5;      // degrees beside a cone's side on a step back
 // Out of reach: beyond a cone's radius by this much (its walk after a pick too).
-constexpr float kReachMargin = 1.6f;
+constexpr float kReachMargin = 1.0f;
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
