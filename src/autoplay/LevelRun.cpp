@@ -39,7 +39,7 @@ constexpr float kRoundAhead = 10;        // metres of the way a way round replac
 constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back
 constexpr float kStepBackAngle = 5;      // degrees beside a cone's side on a step back
 // Out of reach: beyond a cone's radius by this much (its walk after a pick too).
-constexpr float kReachMargin = 1.6f;
+constexpr float kReachMargin = 1.0f;
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {

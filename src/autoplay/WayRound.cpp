@@ -12,7 +12,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kDirections = 16;
+constexpr int kDirections = 24;
 constexpr float kStepBackReach = 8;  // metres: farther grass is no step back
 
 struct Candidate {
@@ -163,7 +163,7 @@ std::vector<Vec3> WayRound::stepBack(Vec3 at, const std::vector<Vec3>& spots,
         if (way.size() >= 2) candidates.push_back({wayLength(way) - bonus, std::move(way)});
     };
     for (const Vec3 spot : spots) consider(spot, kGrassBonus);
-    for (float r : {1.5f, 3.0f, 4.5f, 6.0f})
+    for (float r : {1.5f, 3.0f, 4.5f, 6.0f, 7.5f})
         for (int i = 0; i < kDirections; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / kDirections;
             consider({at.x + r * std::sin(a), at.y, at.z + r * std::cos(a)}, 0);
