@@ -35,12 +35,13 @@ std::vector<std::pair<float, engine::Vec3>> sampleWay(const std::vector<engine::
 }
 
 bool ConeForecast::seesFrom(engine::Vec3 from, float heading, const ConeShape& cone,
-                            engine::Vec3 p, float rangeMargin, float angleMargin) const {
+                            engine::Vec3 p, float rangeMargin, float angleMargin,
+                            float beside) const {
     const float dx = p.x - from.x, dz = p.z - from.z;
     const float d = std::hypot(dx, dz);
     if (d > cone.radius + rangeMargin) return false;
     // Right beside a guard the angle does not save anyone.
-    if (d > beside_ && angleMargin < 180) {
+    if (d > beside && angleMargin < 180) {
         const float off = std::fabs(std::remainder(std::atan2(dx, dz) * kDeg - heading, 360.0f));
         if (off >= cone.angle / 2 + angleMargin) return false;
     }
@@ -57,10 +58,14 @@ bool ConeForecast::mayReach(const WatchedGuard& g, float ahead, engine::Vec3 p,
         blocked_(f.standing, f.at + walked.normalized() * kBendAhead))
         spread = std::max(spread, angleMargin + g.track.turnRate() * ahead);
     const float range = rangeMargin + f.drift;
+    // A settled guard that stays as it stands is judged by its opening right
+    // beside it too (its cone does not turn).
+    const bool still = g.track.settled() && f.turnSpread <= 0 && f.drift <= 0;
+    const float beside = still ? 0.0f : beside_;
     // Anywhere between stopping here and walking on.
     for (float t : {0.0f, 0.5f, 1.0f}) {
         const engine::Vec3 from = f.standing + (f.at - f.standing) * t;
-        if (seesFrom(from, f.heading, g.cone, p, range, spread)) return true;
+        if (seesFrom(from, f.heading, g.cone, p, range, spread, beside)) return true;
     }
     return false;
 }

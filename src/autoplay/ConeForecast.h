@@ -68,7 +68,7 @@ class ConeForecast {
 
   private:
     bool seesFrom(engine::Vec3 from, float heading, const ConeShape& cone, engine::Vec3 p,
-                  float rangeMargin, float angleMargin) const;
+                  float rangeMargin, float angleMargin, float beside) const;
     SightBlocked blocked_;
     float beside_;
 };

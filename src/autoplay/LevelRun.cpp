@@ -532,9 +532,9 @@ void LevelRun::echoTimeSpent() const {
 void LevelRun::echoGuards() const {
     for (const WatchedGuard& g : lookout_.guards()) {
         auto pick = g.track.nextPick();
-        std::fprintf(stderr, "  guard %.2f %.2f h %.0f calm %d next %.2f now %.2f\n",
+        std::fprintf(stderr, "  guard %.2f %.2f h %.0f calm %d%s next %.2f now %.2f\n",
                      g.track.position().x, g.track.position().z, g.track.heading(), g.calm,
-                     pick ? *pick : -1.0, g.track.lastLook());
+                     g.track.settled() ? " settled" : "", pick ? *pick : -1.0, g.track.lastLook());
     }
 }
 
