@@ -137,3 +137,15 @@ float ConeForecast::exposure(const std::vector<WatchedGuard>& guards, engine::Ve
     }
     return extra;
 }
+
+bool outrunsEveryGuard(const std::vector<WatchedGuard>& guards,
+                       const std::vector<engine::Vec3>& way, const DashTiming& timing) {
+    const auto points = sampleWay(way, 0.2f);
+    if (points.empty()) return true;
+    const float seconds = points.back().first / timing.pace + timing.slack;
+    const float safe = timing.strikeReach + timing.chasePace * seconds;
+    for (const WatchedGuard& g : guards)
+        for (const auto& [s, p] : points)
+            if (flatDistance(g.track.position(), p) < safe) return false;
+    return true;
+}

@@ -73,6 +73,21 @@ class ConeForecast {
     float beside_;
 };
 
+// A dash that may be seen but not struck: how fast the walker goes, how long it
+// may take beyond that, and how near a guard must come to strike (its reach) and
+// how fast a chaser runs (watched chasers run about 1.2 m/s).
+struct DashTiming {
+    float pace = 2.4f;
+    float slack = 0.5f;        // seconds
+    float strikeReach = 1.5f;  // metres
+    float chasePace = 1.5f;    // metres per second
+};
+
+// No guard, whichever way it turns, can come within striking reach of any point
+// of `way` before a dash along it ends.
+bool outrunsEveryGuard(const std::vector<WatchedGuard>& guards,
+                       const std::vector<engine::Vec3>& way, const DashTiming& timing = {});
+
 // Points along a way every `spacing` metres with their distance from its start.
 std::vector<std::pair<float, engine::Vec3>> sampleWay(const std::vector<engine::Vec3>& way,
                                                       float spacing);

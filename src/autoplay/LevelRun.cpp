@@ -29,17 +29,13 @@ constexpr float kShortWay = 3;      // metres
 // starts elsewhere); the last task goes round by grass.
 constexpr int kGiveUpPolls = 50;
 constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
-// The last dash to a goal that ends the level: at most this long, and every guard
-// farther from it than its strike reach plus a chase (watched chasers run about
-// 1.2 m/s) over the dash's time and a margin.
+// The last dash to a goal that ends the level: at most this long (the guards'
+// distances are DashTiming's).
 constexpr float kDashLength = 3;
-constexpr float kDashSlack = 0.5f;    // seconds
-constexpr float kStrikeReach = 1.5f;  // metres
-constexpr float kChasePace = 1.5f;    // metres per second
 // Held up this long, it looks for a way round (and again as often).
 constexpr int kRoundPolls = 8;
-constexpr int kStepBackPolls = 10;  // held up this long within a guard's reach, it steps back
-constexpr float kRoundAhead = 10;   // metres of the way a way round replaces
+constexpr int kStepBackPolls = 10;       // held up this long within a guard's reach, it steps back
+constexpr float kRoundAhead = 10;        // metres of the way a way round replaces
 constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back
 constexpr float kStepBackAngle = 5;      // degrees beside a cone's side on a step back
 // Out of reach: beyond a cone's radius by this much (its walk after a pick too).
@@ -620,7 +616,13 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
             // Round the cones over the next stretch of ground, then on as before.
             const std::vector<Vec3> ahead = wayStart(way, kRoundAhead);
             std::vector<Vec3> other = round_.round(way.front(), ahead.back(), wayLength(ahead));
-            if (!other.empty()) {
+            // Only a way round that the watch on the way would not stop at once
+            // (towards the first aim as the walk takes it, a corner taken wide).
+            const Vec3 aim = other.size() > 2 ? wide(other[0], other[1], other[2])
+                             : other.size() == 2 ? other[1] : Vec3{};
+            if (other.size() >= 2 &&
+                !forecast_.threatened(lookout_.guards(), other[0], flatDirection(other[0], aim),
+                                      kPace, kReact)) {
                 const float skip = wayLength(ahead);
                 for (const auto& [s, p] : sampleWay(way, 0.2f))
                     if (s > skip + 0.1f) other.push_back(p);
@@ -646,14 +648,10 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
 // seen or not, can come within striking reach on the way (it may register the
 // player; a careful player takes that over waiting for a guard that stares).
 bool LevelRun::dashUnharmed(const std::vector<Vec3>& way) const {
-    const float length = wayLength(way);
-    if (length > kDashLength || crossed(way)) return false;
-    const float seconds = length / kPace + kDashSlack;
-    for (const WatchedGuard& g : lookout_.guards())
-        for (const auto& [s, p] : sampleWay(way, 0.2f))
-            if (flatDistance(g.track.position(), p) < kStrikeReach + kChasePace * seconds)
-                return false;
-    return true;
+    if (wayLength(way) > kDashLength || crossed(way)) return false;
+    DashTiming timing;
+    timing.pace = kPace;
+    return outrunsEveryGuard(lookout_.guards(), way, timing);
 }
 
 bool LevelRun::dash(const std::vector<Vec3>& way, float within) {

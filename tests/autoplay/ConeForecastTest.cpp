@@ -110,6 +110,25 @@ TEST(ConeForecast, AWallAheadOfAGuardsWalkMayTurnIt) {
     EXPECT_TRUE(walled.mayReach(g, 0.5f, side, 0.9f, 15));
 }
 
+// A dash of 2.4 m at 2.4 m/s takes 1 s, 1.5 s with the slack: a guard 1.5 m
+// reach plus 2.25 m of chase (3.75 m) from every point of it cannot strike in
+// time, whichever way it faces.
+TEST(ConeForecast, ADashOutrunsOnlyGuardsFartherThanReachAndChase) {
+    const Vec3 at = standingGuard().track.position();
+    const std::vector<Vec3> dash = {at + Vec3{-6, 0, 0}, at + Vec3{-6, 0, 2.4f}};
+    struct Case {
+        float away;  // the guard's distance from the nearest point of the dash
+        bool outrun;
+    };
+    for (const Case c : {Case{3.5f, false}, Case{3.9f, true}, Case{6, true}}) {
+        const std::vector<Vec3> shifted = {dash[0] + Vec3{6 - c.away, 0, 0},
+                                           dash[1] + Vec3{6 - c.away, 0, 0}};
+        EXPECT_EQ(outrunsEveryGuard({standingGuard()}, shifted), c.outrun) << c.away << " m";
+        EXPECT_EQ(outrunsEveryGuard({standingGuard(180)}, shifted), c.outrun) << "facing away";
+    }
+    EXPECT_TRUE(outrunsEveryGuard({}, dash));
+}
+
 TEST(ConeForecast, WaySamplesKeepTheirDistanceAlong) {
     const auto points = sampleWay({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0.4f);
     ASSERT_GE(points.size(), 5u);
