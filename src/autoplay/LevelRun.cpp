@@ -473,6 +473,19 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
     return false;
 }
 
+// The first aim of a walk along `way`: its first corner, taken wide.
+Vec3 LevelRun::firstAim(const std::vector<Vec3>& way) {
+    return way.size() > 2 ? wide(way[0], way[1], way[2]) : way.back();
+}
+
+// The watch on the way would not stop the walk at once (towards the first aim as
+// walked): else a clear way is started and stopped on the spot over and over.
+bool LevelRun::startsUnstopped(const std::vector<Vec3>& way) const {
+    return way.size() < 2 || !forecast_.threatened(lookout_.guards(), way[0],
+                                                    flatDirection(way[0], firstAim(way)),
+                                                    kPace, kReact);
+}
+
 LevelRun::Step LevelRun::reach(Vec3 target, float within, const ConeForecast* watch) {
     float best = std::numeric_limits<float>::infinity();
     int sinceCloser = 0;
@@ -604,7 +617,8 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
     walking.pace = kPace;
     const Stopwatch watch(host_.world, spent_.waiting);
     for (int waited = 0;; ++waited) {
-        if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false)) {
+        if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false) &&
+            startsUnstopped(way)) {
             if (echo) std::fprintf(stderr, "go at %.2f\n", host_.world.time());
             return Wait::Go;
         }
@@ -616,17 +630,13 @@ LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
             // Round the cones over the next stretch of ground, then on as before.
             const std::vector<Vec3> ahead = wayStart(way, kRoundAhead);
             std::vector<Vec3> other = round_.round(way.front(), ahead.back(), wayLength(ahead));
-            // Only a way round that the watch on the way would not stop at once
-            // (towards the first aim as the walk takes it, a corner taken wide).
-            const Vec3 aim = other.size() > 2 ? wide(other[0], other[1], other[2])
-                             : other.size() == 2 ? other[1] : Vec3{};
-            if (other.size() >= 2 &&
-                !forecast_.threatened(lookout_.guards(), other[0], flatDirection(other[0], aim),
-                                      kPace, kReact)) {
+            if (other.size() >= 2) {
                 const float skip = wayLength(ahead);
                 for (const auto& [s, p] : sampleWay(way, 0.2f))
                     if (s > skip + 0.1f) other.push_back(p);
                 if (flatDistance(other.back(), goal) > 0.05f) other.push_back(goal);
+            }
+            if (other.size() >= 2 && startsUnstopped(other)) {
                 if (echo)
                     std::fprintf(stderr, "round by %.2f %.2f at %.2f\n", other[1].x, other[1].z,
                                  host_.world.time());

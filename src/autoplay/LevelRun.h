@@ -69,6 +69,8 @@ class LevelRun : public StationPlay {
     std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to, int bends = 3) const;
     std::optional<float> walkLength(engine::Vec3 from, engine::Vec3 to) const;
     float wayCost(engine::Vec3 from, engine::Vec3 to) const;
+    static engine::Vec3 firstAim(const std::vector<engine::Vec3>& way);
+    bool startsUnstopped(const std::vector<engine::Vec3>& way) const;
     // With `watch`, the thumb lifts when that forecast says a cone may come.
     Step reach(engine::Vec3 target, float within, const ConeForecast* watch);
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);

@@ -137,3 +137,36 @@ TEST(ConeForecast, WaySamplesKeepTheirDistanceAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ExposureCase {
+    const char* what;
+    Vec3 p;
+    float ahead;
+    float extra;  // expected, in extra metres per metre
+};
+
+// A standing guard facing +z, its next pick about 1.45 s ahead.
+TEST(ConeForecast, ExposureIsMostInAForeseenConeLessWhereATurnCouldReach) {
+    const WatchedGuard g = standingGuard();
+    const Vec3 at = g.track.position();
+    const ConeForecast forecast([](Vec3, Vec3) { return false; });
+    const float reachRange = g.cone.radius + 0.9f;
+    const std::vector<ExposureCase> cases = {
+        {"in the cone before the pick", at + Vec3{0, 0, 4}, 0.5f, ConeForecast::kInCone},
+        {"in the cone until the pick give or take the slack", at + Vec3{0, 0, 4}, 1.7f,
+         ConeForecast::kInCone},
+        {"where the cone is, well after the pick", at + Vec3{0, 0, 4}, 3,
+         ConeForecast::kInReach * reachRange / 4},
+        {"behind it before the pick", at + Vec3{0, 0, -4}, 0.5f, 0},
+        {"behind it well after the pick", at + Vec3{0, 0, -4}, 3,
+         ConeForecast::kInReach * reachRange / 4},
+        {"close behind it, whenever", at + Vec3{0, 0, -2}, 0.5f, ConeForecast::kInCone},
+        {"out of its reach", at + Vec3{0, 0, -9}, 3, 0},
+    };
+    for (const ExposureCase& c : cases)
+        EXPECT_NEAR(forecast.exposure({g}, c.p, c.ahead, 0.45f), c.extra, 1e-3f) << c.what;
+}
+
+}  // namespace
