@@ -32,6 +32,11 @@ class AutoplayTask {
     // Once there: what the place asks (a station's solver watches and taps here).
     // False when it could not be done; the run then tries other tasks first.
     virtual bool arrive(LevelRun&) { return true; }
+    // Doing it may open or close ways (a door, a station's pad, the house).
+    virtual bool opensWays() const { return true; }
+    // Reaching the goal ends the level at once (the house): no guard can strike
+    // after it, so a last short dash may be seen as long as no guard can catch up.
+    virtual bool endsTheLevel() const { return false; }
 };
 
 class TaskKind {

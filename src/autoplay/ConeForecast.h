@@ -35,7 +35,13 @@ struct WayTiming {
 
 class ConeForecast {
   public:
-    explicit ConeForecast(SightBlocked blocked) : blocked_(std::move(blocked)) {}
+    // Within `beside` metres of a guard its cone's opening is not trusted.
+    explicit ConeForecast(SightBlocked blocked, float beside = kBeside)
+        : blocked_(std::move(blocked)), beside_(beside) {}
+
+    static constexpr float kBeside = 1.4f;
+    // Close by but behind a guard's back while its heading is known: a step away.
+    static constexpr float kBehindBack = 0.6f;
 
     // The guard's cone `ahead` seconds on may take in `p`.
     bool mayReach(const WatchedGuard& g, float ahead, engine::Vec3 p, float rangeMargin,
@@ -51,11 +57,36 @@ class ConeForecast {
     bool threatened(const std::vector<WatchedGuard>& guards, engine::Vec3 at,
                     engine::Vec3 direction, float pace, float react) const;
 
+    // What walking at `p`, `ahead` seconds from now give or take `slack`, is worth
+    // avoiding, in extra metres per metre: much where a cone is foreseen to take
+    // it in before its guard's next pick, a little where the guard could turn to
+    // it after.
+    float exposure(const std::vector<WatchedGuard>& guards, engine::Vec3 p, float ahead,
+                   float slack) const;
+    static constexpr float kInCone = 40;
+    static constexpr float kInReach = 3;
+
   private:
     bool seesFrom(engine::Vec3 from, float heading, const ConeShape& cone, engine::Vec3 p,
-                  float rangeMargin, float angleMargin) const;
+                  float rangeMargin, float angleMargin, float beside) const;
     SightBlocked blocked_;
+    float beside_;
 };
+
+// A dash that may be seen but not struck: how fast the walker goes, how long it
+// may take beyond that, and how near a guard must come to strike (its reach) and
+// how fast a chaser runs (watched chasers run about 1.2 m/s).
+struct DashTiming {
+    float pace = 2.4f;
+    float slack = 0.5f;        // seconds
+    float strikeReach = 1.5f;  // metres
+    float chasePace = 1.5f;    // metres per second
+};
+
+// No guard, whichever way it turns, can come within striking reach of any point
+// of `way` before a dash along it ends.
+bool outrunsEveryGuard(const std::vector<WatchedGuard>& guards,
+                       const std::vector<engine::Vec3>& way, const DashTiming& timing = {});
 
 // Points along a way every `spacing` metres with their distance from its start.
 std::vector<std::pair<float, engine::Vec3>> sampleWay(const std::vector<engine::Vec3>& way,

@@ -9,6 +9,8 @@ constexpr float kTurnSeen = 25;        // degrees per second that count as turni
 constexpr float kSteadyBeforePick = 0.3f;  // straight this long before a turn counts as a pick
 constexpr double kTurnShows = 0.3;         // a pick's turn shows within this long
 constexpr double kTurnHold = 0.2;          // a heading held this long ends a turn
+constexpr int kSettledPicks = 5;           // picks let pass standing: settled
+constexpr float kStanding = 0.15f;         // metres per second that count as standing
 
 float headingChange(float from, float to) {
     return std::remainder(to - from, 360.0f);
@@ -37,6 +39,8 @@ void GuardTrack::observe(double time, engine::Vec3 at, float heading) {
     if (turningNow || started) steadySince_ = time;
     // A turn goes on until the heading has held a while (it may pause a frame).
     turning_ = time - steadySince_ < kTurnHold;
+    if (turningNow || started || velocity.magnitude() > kStanding) lastStir_ = time;
+    judgePick(time);
     velocity_ = velocity;
     lastTime_ = time;
     at_ = at;
@@ -64,10 +68,27 @@ std::optional<double> GuardTrack::phase() const {
     return (best + 0.5) * period_ / kSlots;
 }
 
+// Once a pick's turn would have shown: did the guard stir at it (turn, set off or
+// walk)? A guard that lets pick after pick pass standing is settled.
+void GuardTrack::judgePick(double time) {
+    const std::optional<double> at = phase();
+    if (!at) return;
+    const double last = *at + std::floor((time - kTurnShows - *at) / period_) * period_;
+    if (last <= judged_) return;
+    judged_ = last;
+    idlePicks_ = lastStir_ >= last - kTurnShows ? 0 : idlePicks_ + 1;
+}
+
+bool GuardTrack::settled() const {
+    return idlePicks_ >= kSettledPicks && velocity_.magnitude() <= kStanding && !turning_;
+}
+
+// A settled guard is expected to let the next pick pass too: the one after is the
+// first that may move it (if it stirs at the next, it is no longer settled).
 std::optional<double> GuardTrack::nextPick() const {
     const std::optional<double> at = phase();
     if (!at) return std::nullopt;
-    const double picks = std::floor((lastTime_ - *at) / period_) + 1;
+    const double picks = std::floor((lastTime_ - *at) / period_) + 1 + (settled() ? 1 : 0);
     return *at + picks * period_;
 }
 
@@ -77,12 +98,13 @@ GuardForecast GuardTrack::foresee(float ahead) const {
     f.standing = at_;
     // Until the next pick it goes on as it goes; a turn under way may go on too.
     const std::optional<double> pick = nextPick();
+    const float longest = settled() ? 2 * period_ : period_;  // a settled guard's skips one
     const float known =
-        pick ? std::clamp(static_cast<float>(*pick - lastTime_) - 0.1f, 0.0f, period_) : 0.0f;
+        pick ? std::clamp(static_cast<float>(*pick - lastTime_) - 0.1f, 0.0f, longest) : 0.0f;
     const float straight = std::min(ahead, known);
     f.at = at_ + velocity_ * straight;
     // A turn under way, or one about to show just after a pick, ends anywhere.
-    const bool justPicked = pick && lastTime_ - (*pick - period_) < kTurnShows;
+    const bool justPicked = pick && !settled() && lastTime_ - (*pick - period_) < kTurnShows;
     if (turning_ || justPicked) f.turnSpread = turnRate_ * straight;
     const float beyond = ahead - straight;
     if (beyond > 0) {

@@ -38,6 +38,9 @@ class GuardTrack {
     engine::Vec3 position() const { return at_; }
     float heading() const { return heading_; }
     float turnRate() const { return turnRate_; }
+    // Standing through its last few picks without stirring (a guard that only ever
+    // picks points too near to walk to): its next pick is expected to pass too.
+    bool settled() const;
 
   private:
     float period_, turnRate_, pace_;
@@ -53,5 +56,9 @@ class GuardTrack {
     std::array<int, kSlots> votes_{};
     int voted_ = 0;
     void vote(double time);
+    void judgePick(double time);
+    double lastStir_ = 0;   // last seen turning, setting off or walking
+    double judged_ = -1e9;  // the last pick judged
+    int idlePicks_ = 0;     // picks in a row it stood through
     std::optional<double> phase() const;
 };

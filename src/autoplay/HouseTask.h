@@ -12,6 +12,7 @@ class HouseTask : public AutoplayTask {
     float within() const override { return 0.4f; }
     // The house shows once the targets are met: nothing else is needed then.
     int rank() const override { return -1; }
+    bool endsTheLevel() const override { return true; }
 
     class Kind : public TaskKind {
       public:

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "autoplay/TourPlanner.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
@@ -28,6 +29,17 @@ constexpr float kShortWay = 3;      // metres
 // starts elsewhere); the last task goes round by grass.
 constexpr int kGiveUpPolls = 50;
 constexpr double kWalkPatience = 10;  // seconds without coming half a metre closer
+// The last dash to a goal that ends the level: at most this long (the guards'
+// distances are DashTiming's).
+constexpr float kDashLength = 3;
+// Held up this long, it looks for a way round (and again as often).
+constexpr int kRoundPolls = 8;
+constexpr int kStepBackPolls = 10;       // held up this long within a guard's reach, it steps back
+constexpr float kRoundAhead = 10;        // metres of the way a way round replaces
+constexpr float kStepBackRange = 0.45f;  // metres beyond a cone's radius on a step back
+constexpr float kStepBackAngle = 5;      // degrees beside a cone's side on a step back
+// Out of reach: beyond a cone's radius by this much (its walk after a pick too).
+constexpr float kReachMargin = 1.0f;
 
 // The first `length` metres of a way.
 std::vector<Vec3> wayStart(const std::vector<Vec3>& way, float length) {
@@ -59,11 +71,15 @@ Vec3 wide(Vec3 before, Vec3 at, Vec3 after) {
     return {at.x - ux / u * 0.25f, at.y, at.z - uz / u * 0.25f};
 }
 
-float wayLength(const std::vector<Vec3>& way) {
-    float length = 0;
-    for (size_t i = 1; i < way.size(); ++i) length += flatDistance(way[i - 1], way[i]);
-    return length;
-}
+// Adds the game time of its scope to `into`.
+struct Stopwatch {
+    Stopwatch(const engine::World& world, double& into)
+        : world(world), into(into), from(world.time()) {}
+    ~Stopwatch() { into += world.time() - from; }
+    const engine::World& world;
+    double& into;
+    double from;
+};
 
 Vec3 flatDirection(Vec3 from, Vec3 to) {
     Vec3 d{to.x - from.x, 0, to.z - from.z};
@@ -78,7 +94,21 @@ LevelRun::LevelRun(AutoplayHost& host, Thumb& thumb, double timeLimit)
       view_(host.world),
       lookout_(view_),
       forecast_([this](Vec3 a, Vec3 b) { return view_.sightBlocked(a, b); }),
+      closeForecast_([this](Vec3 a, Vec3 b) { return view_.sightBlocked(a, b); },
+                     ConeForecast::kBehindBack),
       planner_([this](Vec3 a, Vec3 b) { return walkLength(a, b); }, kPace),
+      round_(WayRoundRules{[this](Vec3 a, Vec3 b) { return corners(a, b); },
+                           [this](const std::vector<Vec3>& way) {
+                               WayTiming walking;
+                               walking.pace = kPace;
+                               return clear(way, walking, false);
+                           },
+                           [this](Vec3 p) { return onGround(p); },
+                           [this](Vec3 p, float ahead) {
+                               return forecast_.exposure(lookout_.guards(), p, ahead,
+                                                         WayTiming{}.paceSlack);
+                           },
+                           kPace}),
       timeLimit_(timeLimit) {}
 
 bool LevelRun::frame() {
@@ -144,7 +174,14 @@ LevelOutcome LevelRun::play() {
         othersOpen_ = tasks.size() > 1;
         const std::string key = taskKey(*task);
         const bool finished = doTask(*task) && frames(2) && task->done(view_);
+        if (task->opensWays() || view_.houseShown() != houseWasShown_) {
+            walkCache_.clear();
+            groundCache_.clear();
+        }
+        houseWasShown_ = view_.houseShown();
+        if (finished) lastFailed_.clear();
         if (!finished && ended_.empty()) {
+            ++spent_.gaveWay;
             ++failures_[key];
             lastFailed_ = key;
             thumb_.release();
@@ -152,7 +189,9 @@ LevelOutcome LevelRun::play() {
         }
     }
     thumb_.release();
+    echoTimeSpent();
     out.hits = hits_;
+    // What the play showed; the walk-off after the win is the game's, not the player's.
     out.registrations = lookout_.registrations();
     if (!view_.arrived()) {
         out.reason = ended_;
@@ -170,7 +209,6 @@ LevelOutcome LevelRun::play() {
         if (!frame()) break;
     }
     out.hits = hits_;
-    out.registrations = lookout_.registrations();
     if (!out.won) out.reason = ended_.empty() ? "the win panel never showed" : ended_;
     return out;
 }
@@ -182,27 +220,43 @@ std::string LevelRun::taskKey(const AutoplayTask& task) const {
            std::to_string(std::lround(goal.z * 10));
 }
 
-// The open task reached most cheaply, by rank; those that failed often go last,
-// and the one that failed last waits its turn.
+// The first task of the shortest tour through the open tasks of the lowest rank
+// (those that failed often go last); the one that failed last waits its turn
+// until another has been done.
 AutoplayTask* LevelRun::pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks) {
-    AutoplayTask* best = nullptr;
-    std::tuple<bool, bool, int, float> bestKey{false, false, 0, 0};
+    struct Open {
+        AutoplayTask* task;
+        Vec3 goal;
+        std::string key;
+        float cost;
+        std::pair<bool, int> tier;
+    };
+    std::vector<Open> open;
     const Vec3 at = view_.player();
     for (const auto& task : tasks) {
         const Vec3 goal = task->goal(view_);
         if (avoided(goal)) continue;
         const auto legs = planner_.plan(at, goal);
         if (!legs) continue;
-        const std::string name = taskKey(*task);
-        const std::tuple<bool, bool, int, float> key{failures_[name] >= kTriesPerTask,
-                                                     name == lastFailed_, task->rank(),
-                                                     planner_.cost(*legs, at)};
-        if (!best || key < bestKey) {
-            best = task.get();
-            bestKey = key;
-        }
+        const std::string key = taskKey(*task);
+        open.push_back({task.get(), goal, key, planner_.cost(*legs, at),
+                        {failures_[key] >= kTriesPerTask, task->rank()}});
     }
-    return best;
+    if (open.empty()) return nullptr;
+    const auto first = std::min_element(open.begin(), open.end(), [](const Open& a, const Open& b) {
+                           return a.tier < b.tier;
+                       })->tier;
+    std::erase_if(open, [&](const Open& o) { return o.tier != first; });
+    std::vector<std::vector<float>> cost(open.size() + 1, std::vector<float>(open.size() + 1, 0));
+    for (size_t j = 0; j < open.size(); ++j) {
+        cost[0][j + 1] = open[j].cost;
+        for (size_t i = 0; i < open.size(); ++i)
+            if (i != j) cost[i + 1][j + 1] = wayCost(open[i].goal, open[j].goal);
+    }
+    const std::vector<int> tour = TourPlanner::order(cost);
+    for (int i : tour)
+        if (open[i].key != lastFailed_) return open[i].task;
+    return open[tour.front()].task;
 }
 
 std::vector<std::unique_ptr<AutoplayTask>> LevelRun::currentTasks() {
@@ -214,6 +268,7 @@ std::vector<std::unique_ptr<AutoplayTask>> LevelRun::currentTasks() {
 }
 
 bool LevelRun::doTask(AutoplayTask& task) {
+    finalGoal_ = task.endsTheLevel();
     auto legs = planner_.plan(view_.player(), task.goal(view_));
     if (!legs || !follow(*legs, task.within())) return false;
     return task.arrive(*this);
@@ -312,9 +367,20 @@ std::vector<Vec3> LevelRun::corners(Vec3 from, Vec3 to, int bends) const {
 }
 
 std::optional<float> LevelRun::walkLength(Vec3 from, Vec3 to) const {
+    auto q = [](float v) { return std::lround(v * 20); };
+    const auto key = std::tuple{q(from.x), q(from.z), q(to.x), q(to.z)};
+    if (auto it = walkCache_.find(key); it != walkCache_.end()) return it->second;
     const std::vector<Vec3> way = corners(from, to);
-    if (way.empty()) return std::nullopt;
-    return wayLength(way);
+    std::optional<float> length;
+    if (!way.empty()) length = wayLength(way);
+    walkCache_.emplace(key, length);
+    return length;
+}
+
+// The planner's cost from one place to another; infinite where nothing joins them.
+float LevelRun::wayCost(Vec3 from, Vec3 to) const {
+    const auto legs = planner_.plan(from, to);
+    return legs ? planner_.cost(*legs, from) : std::numeric_limits<float>::infinity();
 }
 
 bool LevelRun::avoided(Vec3 p) const {
@@ -377,12 +443,14 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
             closerAt = host_.world.time();
             continue;
         }
-        const std::vector<Vec3> way = corners(at, goal);
+        std::vector<Vec3> way = corners(at, goal);
         if (way.size() < 2) return false;
-        WayTiming walking;
-        walking.pace = kPace;
-        if (!waitUntilSafe(way, walking, false)) {
-            if (!ended_.empty() || !detourByGrass(at, goal)) return false;
+        const Wait wait = waitToWalk(way, goal);
+        if (!ended_.empty()) return false;
+        if (wait == Wait::SteppedBack) continue;  // from out of reach, try again
+        if (wait == Wait::HeldUp) {
+            if (finalGoal_ && dashUnharmed(way)) return dash(way, within);
+            if (!detourByGrass(at, goal)) return false;
             closest = std::numeric_limits<float>::infinity();
             closerAt = host_.world.time();
             continue;
@@ -391,7 +459,7 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
         for (size_t i = 1; i < way.size() && step == Step::Arrived; ++i) {
             const bool last = i + 1 == way.size();
             const Vec3 aim = last ? way[i] : wide(way[i - 1], way[i], way[i + 1]);
-            step = reach(aim, last ? within : stuck == 0 ? 0.3f : 0.1f, true);
+            step = reach(aim, last ? within : stuck == 0 ? 0.3f : 0.1f, &forecast_);
         }
         if (!ended_.empty()) return false;
         if (step == Step::Arrived) return true;
@@ -405,7 +473,20 @@ bool LevelRun::walkTo(Vec3 goal, float within) {
     return false;
 }
 
-LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
+// The first aim of a walk along `way`: its first corner, taken wide.
+Vec3 LevelRun::firstAim(const std::vector<Vec3>& way) {
+    return way.size() > 2 ? wide(way[0], way[1], way[2]) : way.back();
+}
+
+// The watch on the way would not stop the walk at once (towards the first aim as
+// walked): else a clear way is started and stopped on the spot over and over.
+bool LevelRun::startsUnstopped(const std::vector<Vec3>& way) const {
+    return way.size() < 2 || !forecast_.threatened(lookout_.guards(), way[0],
+                                                    flatDirection(way[0], firstAim(way)),
+                                                    kPace, kReact);
+}
+
+LevelRun::Step LevelRun::reach(Vec3 target, float within, const ConeForecast* watch) {
     float best = std::numeric_limits<float>::infinity();
     int sinceCloser = 0;
     for (int tries = 0; tries < 3000; ++tries) {
@@ -420,7 +501,7 @@ LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
         if (watch && !lookout_.guards().empty()) {
             // Where the thumb pushes: the same way the check before the stretch looked.
             const Vec3 heading = flatDirection(at, target);
-            if (forecast_.threatened(lookout_.guards(), at, heading, kPace, kReact)) {
+            if (watch->threatened(lookout_.guards(), at, heading, kPace, kReact)) {
                 thumb_.release();
                 if (std::getenv("TIPTOE_AUTOPLAY_ECHO")) {
                     std::fprintf(stderr, "interrupted at %.2f %.2f at %.2f\n", at.x, at.z,
@@ -443,19 +524,30 @@ LevelRun::Step LevelRun::reach(Vec3 target, float within, bool watch) {
 }
 
 bool LevelRun::clear(const std::vector<Vec3>& way, const WayTiming& timing, bool whole) const {
+    return clearWith(forecast_, way, timing, whole);
+}
+
+bool LevelRun::clearWith(const ConeForecast& forecast, const std::vector<Vec3>& way,
+                         const WayTiming& timing, bool whole) const {
     const auto& guards = lookout_.guards();
     if (guards.empty()) return true;
-    if (!forecast_.waySafe(guards, way, timing, whole)) return false;
+    if (!forecast.waySafe(guards, way, timing, whole)) return false;
     const Vec3 first = way.size() >= 2 ? flatDirection(way[0], way[1]) : Vec3{};
-    return !forecast_.threatened(guards, way.front(), first, timing.pace, kReact);
+    return !forecast.threatened(guards, way.front(), first, timing.pace, kReact);
+}
+
+void LevelRun::echoTimeSpent() const {
+    if (!std::getenv("TIPTOE_AUTOPLAY_ECHO")) return;
+    std::fprintf(stderr, "time spent: %.1f s in all, %.1f s waiting for clear ways, %d tasks given way\n",
+                 host_.world.time() - startedAt_, spent_.waiting, spent_.gaveWay);
 }
 
 void LevelRun::echoGuards() const {
     for (const WatchedGuard& g : lookout_.guards()) {
         auto pick = g.track.nextPick();
-        std::fprintf(stderr, "  guard %.2f %.2f h %.0f calm %d next %.2f now %.2f\n",
+        std::fprintf(stderr, "  guard %.2f %.2f h %.0f calm %d%s next %.2f now %.2f\n",
                      g.track.position().x, g.track.position().z, g.track.heading(), g.calm,
-                     pick ? *pick : -1.0, g.track.lastLook());
+                     g.track.settled() ? " settled" : "", pick ? *pick : -1.0, g.track.lastLook());
     }
 }
 
@@ -482,7 +574,7 @@ bool LevelRun::hide() {
     if (best) {
         const std::vector<Vec3> way = corners(at, *best);
         for (size_t i = 1; i < way.size(); ++i)
-            if (reach(way[i], 0.3f, false) != Step::Arrived) break;
+            if (reach(way[i], 0.3f, nullptr) != Step::Arrived) break;
     }
     thumb_.release();
     for (int i = 0; i < 1200 && chased(); ++i)
@@ -497,6 +589,7 @@ bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timi
         echoGuards();
     }
     int waited = 0;
+    const Stopwatch watch(host_.world, spent_.waiting);
     const std::vector<Vec3> start = whole ? way : wayStart(way, kShortWay);
     while (!clear(waited >= kPatientPolls ? start : way, timing, whole)) {
         if (chased()) {
@@ -510,3 +603,116 @@ bool LevelRun::waitUntilSafe(const std::vector<Vec3>& way, const WayTiming& timi
     }
     return true;
 }
+
+// Before a stretch: until its way is clear, or a way round the cone is; held up
+// within a guard's reach, a step back out of it to wait there.
+LevelRun::Wait LevelRun::waitToWalk(std::vector<Vec3>& way, Vec3 goal) {
+    const bool echo = std::getenv("TIPTOE_AUTOPLAY_ECHO") != nullptr;
+    if (echo) {
+        std::fprintf(stderr, "stretch %.2f %.2f -> %.2f %.2f at %.2f\n", way.front().x,
+                     way.front().z, way.back().x, way.back().z, host_.world.time());
+        echoGuards();
+    }
+    WayTiming walking;
+    walking.pace = kPace;
+    const Stopwatch watch(host_.world, spent_.waiting);
+    for (int waited = 0;; ++waited) {
+        if (clear(waited >= kPatientPolls ? wayStart(way, kShortWay) : way, walking, false) &&
+            startsUnstopped(way)) {
+            if (echo) std::fprintf(stderr, "go at %.2f\n", host_.world.time());
+            return Wait::Go;
+        }
+        if (chased()) {
+            hide();
+            return Wait::HeldUp;  // from where it hid, the way is planned again
+        }
+        if (waited % kRoundPolls == 0) {
+            // Round the cones over the next stretch of ground, then on as before.
+            const std::vector<Vec3> ahead = wayStart(way, kRoundAhead);
+            std::vector<Vec3> other = round_.round(way.front(), ahead.back(), wayLength(ahead));
+            if (other.size() >= 2) {
+                const float skip = wayLength(ahead);
+                for (const auto& [s, p] : sampleWay(way, 0.2f))
+                    if (s > skip + 0.1f) other.push_back(p);
+                if (flatDistance(other.back(), goal) > 0.05f) other.push_back(goal);
+            }
+            if (other.size() >= 2 && startsUnstopped(other)) {
+                if (echo)
+                    std::fprintf(stderr, "round by %.2f %.2f at %.2f\n", other[1].x, other[1].z,
+                                 host_.world.time());
+                way = std::move(other);
+                if (echo) std::fprintf(stderr, "go at %.2f\n", host_.world.time());
+                return Wait::Go;
+            }
+        }
+        if (waited >= kStepBackPolls && waited % kRoundPolls == 0 && !outOfReach(way.front()) &&
+            stepBack(way.front()))
+            return Wait::SteppedBack;
+        if (waited > kGiveUpPolls) return Wait::HeldUp;
+        thumb_.release();
+        if (!frames(6)) return Wait::HeldUp;
+    }
+}
+
+// The last few metres to a goal that ends the level, short enough that no guard,
+// seen or not, can come within striking reach on the way (it may register the
+// player; a careful player takes that over waiting for a guard that stares).
+bool LevelRun::dashUnharmed(const std::vector<Vec3>& way) const {
+    if (wayLength(way) > kDashLength || crossed(way)) return false;
+    DashTiming timing;
+    timing.pace = kPace;
+    return outrunsEveryGuard(lookout_.guards(), way, timing);
+}
+
+bool LevelRun::dash(const std::vector<Vec3>& way, float within) {
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
+        std::fprintf(stderr, "dash %.2f %.2f -> %.2f %.2f at %.2f\n", way.front().x, way.front().z,
+                     way.back().x, way.back().z, host_.world.time());
+    for (size_t i = 1; i < way.size(); ++i)
+        if (reach(way[i], i + 1 == way.size() ? within : 0.3f, nullptr) != Step::Arrived)
+            return false;
+    return true;
+}
+
+// Out of reach of every guard's cone, whichever way it turns, and of the hazards.
+bool LevelRun::outOfReach(Vec3 p) const {
+    if (avoided(p)) return false;
+    for (const WatchedGuard& g : lookout_.guards())
+        if (forecast_.mayReach(g, 0, p, kReachMargin, 180)) return false;
+    return true;
+}
+
+// To the nearest place out of reach whose way is clear now (grass a little
+// preferred), watching on the way; false when there is none.
+bool LevelRun::stepBack(Vec3 at) {
+    std::vector<Vec3> grass;
+    for (const GrassTile& tile : view_.grass()) grass.push_back({tile.centre.x, 0, tile.centre.z});
+    // Going away, the cone's reach needs only the body's width to spare, and its
+    // side (known up to the pick) little more.
+    WayTiming walking;
+    walking.pace = kPace;
+    walking.rangeMargin = kStepBackRange;
+    walking.angleMargin = kStepBackAngle;
+    const std::vector<Vec3> way = round_.stepBack(
+        at, grass, [this](Vec3 p) { return outOfReach(p); },
+        [&](const std::vector<Vec3>& w) { return clearWith(closeForecast_, w, walking, false); });
+    if (way.empty()) return false;
+    if (std::getenv("TIPTOE_AUTOPLAY_ECHO"))
+        std::fprintf(stderr, "step back to %.2f %.2f at %.2f\n", way.back().x, way.back().z,
+                     host_.world.time());
+    for (size_t i = 1; i < way.size(); ++i)
+        if (reach(way[i], 0.3f, &closeForecast_) != Step::Arrived) break;
+    thumb_.release();
+    return ended_.empty();
+}
+
+bool LevelRun::onGround(Vec3 p) const {
+    const auto key = std::pair{std::lround(p.x * 20), std::lround(p.z * 20)};
+    if (auto it = groundCache_.find(key); it != groundCache_.end()) return it->second;
+    engine::NavSystem* nav = host_.world.system<engine::NavSystem>();
+    const bool on = nav && nav->hasMesh() && nav->samplePosition({p.x, 0, p.z}, 0.15f) &&
+                    !avoided(p);
+    groundCache_.emplace(key, on);
+    return on;
+}
+

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "autoplay/AutoplayHost.h"
@@ -20,6 +21,7 @@
 #include "autoplay/RoutePlanner.h"
 #include "autoplay/StationSolver.h"
 #include "autoplay/Thumb.h"
+#include "autoplay/WayRound.h"
 
 struct LevelOutcome {
     bool won = false;
@@ -53,6 +55,9 @@ class LevelRun : public StationPlay {
 
   private:
     enum class Step { Arrived, Interrupted, Failed };
+    // How a wait before a stretch ended: the way (maybe a way round) is clear, it
+    // stepped back out of the guards' reach, or it was held up too long.
+    enum class Wait { Go, SteppedBack, HeldUp };
     std::vector<std::unique_ptr<AutoplayTask>> currentTasks();
     AutoplayTask* pickTask(const std::vector<std::unique_ptr<AutoplayTask>>& tasks);
     std::string taskKey(const AutoplayTask& task) const;
@@ -63,14 +68,27 @@ class LevelRun : public StationPlay {
     const AvoidArea* crossed(const std::vector<engine::Vec3>& way) const;
     std::vector<engine::Vec3> corners(engine::Vec3 from, engine::Vec3 to, int bends = 3) const;
     std::optional<float> walkLength(engine::Vec3 from, engine::Vec3 to) const;
-    Step reach(engine::Vec3 target, float within, bool watch);
+    float wayCost(engine::Vec3 from, engine::Vec3 to) const;
+    static engine::Vec3 firstAim(const std::vector<engine::Vec3>& way);
+    bool startsUnstopped(const std::vector<engine::Vec3>& way) const;
+    // With `watch`, the thumb lifts when that forecast says a cone may come.
+    Step reach(engine::Vec3 target, float within, const ConeForecast* watch);
     bool waitUntilSafe(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole);
+    Wait waitToWalk(std::vector<engine::Vec3>& way, engine::Vec3 goal);
+    bool stepBack(engine::Vec3 at);
+    bool outOfReach(engine::Vec3 p) const;
+    bool onGround(engine::Vec3 p) const;
     bool clear(const std::vector<engine::Vec3>& way, const WayTiming& timing, bool whole) const;
+    bool clearWith(const ConeForecast& forecast, const std::vector<engine::Vec3>& way,
+                   const WayTiming& timing, bool whole) const;
     bool avoided(engine::Vec3 p) const;
     std::optional<engine::Vec3> grassOnTheWay(engine::Vec3 at, engine::Vec3 goal) const;
     bool detourByGrass(engine::Vec3 at, engine::Vec3 goal);
+    bool dashUnharmed(const std::vector<engine::Vec3>& way) const;
+    bool dash(const std::vector<engine::Vec3>& way, float within);
     bool chased() const;
     void echoGuards() const;  // to follow a run by eye
+    void echoTimeSpent() const;
     bool hide();
 
     AutoplayHost& host_;
@@ -78,17 +96,29 @@ class LevelRun : public StationPlay {
     LevelView view_;
     Lookout lookout_;
     ConeForecast forecast_;
+    ConeForecast closeForecast_;  // for a step away from right beside a guard
     RoutePlanner planner_;
+    WayRound round_;
     std::vector<std::unique_ptr<TaskKind>> kinds_;
     std::vector<std::unique_ptr<AvoidKind>> avoidKinds_;
     std::vector<std::unique_ptr<AvoidArea>> areas_;
     double timeLimit_;
     double startedAt_ = 0;
     int controller_ = -1;
+    // Walking lengths by their ends (to 5 cm), while the ground stays as it is.
+    mutable std::map<std::tuple<long, long, long, long>, std::optional<float>> walkCache_;
+    mutable std::map<std::pair<long, long>, bool> groundCache_;  // by 5 cm
+    bool houseWasShown_ = false;
     std::map<std::string, int> failures_;  // by taskKey
     std::string lastFailed_;
     bool othersOpen_ = false;  // tasks other than the one under way could be taken
     bool detouring_ = false;   // on the way round by grass
+    bool finalGoal_ = false;   // the task under way ends the level (AutoplayTask::endsTheLevel)
+    // Where the game time went, for the echo.
+    struct TimeSpent {
+        double waiting = 0;
+        int gaveWay = 0;
+    } spent_;
     int hits_ = 0;
     int lastHealth_ = 0;
     std::string ended_;

@@ -14,6 +14,7 @@ class PickupTask : public AutoplayTask {
     bool done(const LevelView& view) const override;
     bool open(const LevelView& view) const override;
     engine::Vec3 goal(const LevelView& view) const override;
+    bool opensWays() const override { return false; }
 
     // The level's fruit and keys.
     class Kind : public TaskKind {

@@ -7,21 +7,11 @@
 #include <vector>
 
 #include "autoplay/ConeForecast.h"
+#include "support/WatchedGuards.h"
 
 namespace {
 
 using engine::Vec3;
-
-// A guard at the origin facing +z, standing, its rhythm known (a pick 0.5 s ago).
-WatchedGuard standingGuard() {
-    GuardTrack track(2, 200, 0.7f);
-    for (int i = 0; i <= 30; ++i) track.observe(i / 60.0, {i * 0.7f / 60, 0, 0}, 90);  // walking +x
-    track.observe(0.55, {0.35f, 0, 0}, 60);  // turning: the pick
-    track.observe(0.9, {0.35f, 0, 0}, 0);
-    track.observe(1.0, {0.35f, 0, 0}, 0);
-    track.observe(1.1, {0.35f, 0, 0}, 0);
-    return WatchedGuard{track, {4.5f, 90}, true};
-}
 
 struct PlaceCase {
     const char* what;
@@ -77,6 +67,26 @@ TEST(ConeForecast, AWalkerHeadingIntoTheConeIsThreatenedBeforeItGetsThere) {
     EXPECT_FALSE(forecast.threatened({g}, edge + Vec3{2, 0, -2}, {1, 0, 0}, 2.4f, 0.45f));
 }
 
+// A guard turning at 200 degrees a second, now facing 70 degrees (towards +x).
+WatchedGuard turningGuard() {
+    GuardTrack track(2, 200, 0.7f);
+    for (int i = 0; i <= 30; ++i) track.observe(i / 60.0, {i * 0.7f / 60, 0, 0}, 90);
+    for (int i = 1; i <= 6; ++i) track.observe(0.5 + i / 60.0, {0.35f, 0, 0}, 90 - i * 200 / 60.0f);
+    return WatchedGuard{track, {4.5f, 90}, true};
+}
+
+// Walking straight out of its reach would leave the cone behind, but a lifted
+// thumb stops the walker where it is, which the turn can still reach.
+TEST(ConeForecast, AWalkerLeavingTheReachIsThreatenedWhereItWouldStop) {
+    const WatchedGuard g = turningGuard();
+    const Vec3 away{0.5f, 0, -0.866f};  // 80 degrees off its facing
+    const Vec3 at = g.track.position() + away * 4.9f;
+    ConeForecast forecast([](Vec3, Vec3) { return false; });
+    EXPECT_TRUE(forecast.threatened({g}, at, away, 2.4f, 0.5f));
+    // Farther out than its reach and margin, stopping there is safe too.
+    EXPECT_FALSE(forecast.threatened({g}, at + away * 0.6f, away, 2.4f, 0.5f));
+}
+
 // A guard walking along +z with its rhythm known (its pick 0.8 s ago).
 WatchedGuard walkingGuard() {
     GuardTrack track(2, 200, 0.7f);
@@ -100,11 +110,63 @@ TEST(ConeForecast, AWallAheadOfAGuardsWalkMayTurnIt) {
     EXPECT_TRUE(walled.mayReach(g, 0.5f, side, 0.9f, 15));
 }
 
+// A dash of 2.4 m at 2.4 m/s takes 1 s, 1.5 s with the slack: a guard 1.5 m
+// reach plus 2.25 m of chase (3.75 m) from every point of it cannot strike in
+// time, whichever way it faces.
+TEST(ConeForecast, ADashOutrunsOnlyGuardsFartherThanReachAndChase) {
+    const Vec3 at = standingGuard().track.position();
+    const std::vector<Vec3> dash = {at + Vec3{-6, 0, 0}, at + Vec3{-6, 0, 2.4f}};
+    struct Case {
+        float away;  // the guard's distance from the nearest point of the dash
+        bool outrun;
+    };
+    for (const Case c : {Case{3.5f, false}, Case{3.9f, true}, Case{6, true}}) {
+        const std::vector<Vec3> shifted = {dash[0] + Vec3{6 - c.away, 0, 0},
+                                           dash[1] + Vec3{6 - c.away, 0, 0}};
+        EXPECT_EQ(outrunsEveryGuard({standingGuard()}, shifted), c.outrun) << c.away << " m";
+        EXPECT_EQ(outrunsEveryGuard({standingGuard(180)}, shifted), c.outrun) << "facing away";
+    }
+    EXPECT_TRUE(outrunsEveryGuard({}, dash));
+}
+
 TEST(ConeForecast, WaySamplesKeepTheirDistanceAlong) {
     const auto points = sampleWay({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0.4f);
     ASSERT_GE(points.size(), 5u);
     EXPECT_FLOAT_EQ(points.back().first, 2.0f);
     for (size_t i = 1; i < points.size(); ++i) EXPECT_GT(points[i].first, points[i - 1].first);
+}
+
+}  // namespace
+
+namespace {
+
+struct ExposureCase {
+    const char* what;
+    Vec3 p;
+    float ahead;
+    float extra;  // expected, in extra metres per metre
+};
+
+// A standing guard facing +z, its next pick about 1.45 s ahead.
+TEST(ConeForecast, ExposureIsMostInAForeseenConeLessWhereATurnCouldReach) {
+    const WatchedGuard g = standingGuard();
+    const Vec3 at = g.track.position();
+    const ConeForecast forecast([](Vec3, Vec3) { return false; });
+    const float reachRange = g.cone.radius + 0.9f;
+    const std::vector<ExposureCase> cases = {
+        {"in the cone before the pick", at + Vec3{0, 0, 4}, 0.5f, ConeForecast::kInCone},
+        {"in the cone until the pick give or take the slack", at + Vec3{0, 0, 4}, 1.7f,
+         ConeForecast::kInCone},
+        {"where the cone is, well after the pick", at + Vec3{0, 0, 4}, 3,
+         ConeForecast::kInReach * reachRange / 4},
+        {"behind it before the pick", at + Vec3{0, 0, -4}, 0.5f, 0},
+        {"behind it well after the pick", at + Vec3{0, 0, -4}, 3,
+         ConeForecast::kInReach * reachRange / 4},
+        {"close behind it, whenever", at + Vec3{0, 0, -2}, 0.5f, ConeForecast::kInCone},
+        {"out of its reach", at + Vec3{0, 0, -9}, 3, 0},
+    };
+    for (const ExposureCase& c : cases)
+        EXPECT_NEAR(forecast.exposure({g}, c.p, c.ahead, 0.45f), c.extra, 1e-3f) << c.what;
 }
 
 }  // namespace

@@ -65,4 +65,29 @@ TEST(GuardTrack, JustAfterAPickTheHeadingIsNotTrustedBeforeTheTurnShows) {
     EXPECT_NEAR(late.foresee(0.5f).turnSpread, 0, 1e-3f);
 }
 
+// A guard that stands through pick after pick (it only ever picks points too near
+// to walk to) is settled: its heading is trusted over the next pick too, until it
+// stirs at one.
+TEST(GuardTrack, AGuardStandingThroughItsPicksIsSettledUntilItStirs) {
+    GuardTrack track = watched(1.0, 1.6);
+    const engine::Vec3 at = track.position();
+    const float heading = track.heading();
+    double t = 1.6;
+    auto stand = [&](double until) {
+        for (; t <= until; t += 1.0 / 60) track.observe(t, at, heading);
+    };
+    stand(6.0);  // two picks let pass: not yet
+    EXPECT_FALSE(track.settled());
+    stand(13.6);  // six
+    ASSERT_TRUE(track.settled());
+    ASSERT_TRUE(track.nextPick());
+    EXPECT_GT(*track.nextPick() - track.lastLook(), kPeriod);  // the next one is skipped
+    EXPECT_NEAR(track.foresee(2.5f).turnSpread, 0, 1e-3f);
+
+    // It turns at a pick: no longer settled, and the pick after is not trusted.
+    for (int i = 1; i <= 20; ++i, t += 1.0 / 60) track.observe(t, at, heading + i * 3.0f);
+    EXPECT_FALSE(track.settled());
+    EXPECT_GT(track.foresee(2.5f).turnSpread, 100);
+}
+
 }  // namespace
