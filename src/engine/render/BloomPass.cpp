@@ -26,21 +26,16 @@ std::unique_ptr<BloomPass> BloomPass::create(const std::string& shader, std::str
 
 BloomPass::~BloomPass() = default;
 
-std::string BloomPass::defines(int pass) {
-    if (pass < kTopGlowProgram) return "#define PASS " + std::to_string(pass) + "\n";
-    const int variant = pass - kTopGlowProgram;
-    return "#define PASS " + std::to_string(kTopGlowProgram) + "\n#define TOP_LEVELS " +
-           std::to_string(1 + variant % 2) + "\n#define WITH_SOURCE " +
-           std::to_string(variant / 2) + "\n";
-}
-
-Shader* BloomPass::program(int pass) {
-    if (pass < 0 || pass >= kProgramCount || broken_) return nullptr;
-    std::unique_ptr<Shader>& slot = programs_[size_t(pass)];
+Shader* BloomPass::program(int pass, int variant) {
+    if (pass < 0 || pass > kTopGlowProgram || broken_) return nullptr;
+    std::unique_ptr<Shader>& slot = programs_[{pass, variant}];
     if (!slot) {
         std::string error;
-        slot = Shader::build("bloom pass " + std::to_string(pass), shaders::kPassVert,
-                             shaders::kBloomFrag, error, defines(pass));
+        slot = Shader::build(
+            "bloom pass " + std::to_string(pass) + "." + std::to_string(variant), shaders::kPassVert,
+            shaders::kBloomFrag, error,
+            "#define PASS " + std::to_string(pass) + "\n#define VARIANT " + std::to_string(variant) +
+                "\n");
         if (!slot) {
             Log::error("bloom is off: " + error);
             broken_ = true;
@@ -102,7 +97,7 @@ bool BloomPass::drawGlow(const RenderTarget& top, const std::vector<Area>& areas
     const bool withSource = glow == Glow::WithSource;
     const bool quarter = areas.size() > 1;
     Shader* s = areas.empty() ? nullptr
-                              : program(kTopGlowProgram + (quarter ? 1 : 0) + (withSource ? 2 : 0));
+                              : program(kTopGlowProgram, (quarter ? 1 : 0) + (withSource ? 2 : 0));
     if (!s) return false;
     s->use();
     s->set("uIntensity", intensity_);
@@ -124,13 +119,11 @@ bool BloomPass::drawGlow(const RenderTarget& top, const std::vector<Area>& areas
 
 bool BloomPass::drawTail(const RenderTarget& baseTarget, const Area& base, RenderTarget& atlas,
                          const std::vector<Area>& levels, ImageEffectContext& context) {
-    Shader* s = program(kTailDownProgram);
-    if (!s) return false;
-    s->use();
-    setArea(*s, "uBase", base);
     for (size_t j = 0; j < levels.size() && j < size_t(kMaxTailLevels); ++j) {
+        Shader* s = program(kTailDownProgram, 2 << j);  // taps a side, each 2 x 2 texels
+        if (!s) return false;
         s->use();
-        s->set("uTaps", 2 << j);  // taps a side, each the mean of 2 x 2 texels
+        setArea(*s, "uBase", base);
         s->set("uStep", Vec2{float(base[2]) / float(levels[j][2]),
                              float(base[3]) / float(levels[j][3])});
         const int area[4] = {levels[j][0], levels[j][1], levels[j][2], levels[j][3]};
@@ -141,15 +134,14 @@ bool BloomPass::drawTail(const RenderTarget& baseTarget, const Area& base, Rende
 
 bool BloomPass::addTail(const RenderTarget& atlas, const std::vector<Area>& levels,
                         RenderTarget& baseTarget, const Area& base, ImageEffectContext& context) {
-    Shader* s = program(kTailUpProgram);
-    if (!s) return false;
     const size_t n = std::min(levels.size(), size_t(kMaxTailLevels));
+    Shader* s = n ? program(kTailUpProgram, int(n)) : nullptr;
+    if (!s) return false;
     std::array<float, 4 * kMaxTailLevels> rects{};
     for (size_t j = 0; j < n; ++j)
         for (size_t c = 0; c < 4; ++c) rects[4 * j + c] = float(levels[j][c]);
     s->use();
     glUniform4fv(s->location("uRects"), GLsizei(n), rects.data());
-    s->set("uLevels", int(n));
     context.drawArea(atlas, baseTarget, *s, {base[0], base[1], base[2], base[3]}, true);
     return true;
 }

@@ -17,8 +17,10 @@
 //
 // Shaders by name: "Bloom" (render/shaders/bloom.frag.glsl) is the one there is.
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,12 +32,12 @@ class Shader;
 class BloomPass {
   public:
     static constexpr int kPassCount = 5;
-    // Programs beyond the five passes: the tail's way down and back up, the glow
-    // of the top target and its quarter-size level.
-    // The glow has four programs, by its levels (1 or 2) and whether it adds the
-    // camera's picture.
+    // Programs beyond the five passes: the tail's way down and back up, the
+    // quarter-size level of the top target and the glow of its levels. Each has
+    // variants with its loop counts fixed (a software rasteriser runs a loop of
+    // fixed length unrolled, one of uniform length under a mask).
     static constexpr int kTailDownProgram = 5, kTailUpProgram = 6, kTopQuarterProgram = 7,
-                         kTopGlowProgram = 8, kProgramCount = 12;
+                         kTopGlowProgram = 8;
     static constexpr int kMaxTailLevels = 15;
     using Area = std::array<int, 4>;  // x, y, w, h in pixels
     static constexpr const char* kShaderName = "Bloom";
@@ -88,11 +90,12 @@ class BloomPass {
 
   private:
     BloomPass() = default;
-    Shader* program(int pass);
-    // The shader's defines for program `pass`.
-    static std::string defines(int pass);
+    // The program of `pass` with VARIANT defined as `variant`: the taps a side of
+    // a tail level (5), the tail's levels (6), or the top levels less one plus 2
+    // when the camera's picture is added (8).
+    Shader* program(int pass, int variant = 0);
 
-    std::array<std::unique_ptr<Shader>, kProgramCount> programs_;
+    std::map<std::pair<int, int>, std::unique_ptr<Shader>> programs_;
     std::array<float, 4> filter_{1, 0.5f, 1, 0.5f};
     float intensity_ = 1;
     const RenderTarget* sourceTex_ = nullptr;

@@ -4,8 +4,9 @@
 // The rest draw the effect's own shorter chain (see BloomPass.h): 5 one tail
 // level as a wide box of the tail's base, 6 all tail levels up-sampled and added
 // onto the base, 7 the quarter-size level straight from the picture,
-// thresholded, 8 the glow of the top target's TOP_LEVELS levels (1 or 2), added to
-// the camera's picture when WITH_SOURCE is 1.
+// thresholded, 8 the glow of the top target's levels. VARIANT fixes their loop
+// counts: the taps a side (5), the tail's levels (6), the top levels less one plus
+// 2 when the camera's picture is added (8).
 // Levels that share a target are read through their areas, in texels, and taps
 // are kept inside them.
 in vec2 vUv;
@@ -14,11 +15,9 @@ uniform vec2 uTexel;           // 1 / its size
 uniform vec4 uFilter;          // threshold, threshold - knee, 2 knee, 0.25 / knee
 uniform float uIntensity;      // linear
 uniform sampler2D uSourceTex;  // the camera's picture (passes 3 and 8)
-uniform int uTaps;             // taps a side (pass 5)
 uniform vec2 uStep;            // texels of the base per pixel of the level (pass 5)
 uniform vec4 uBase;            // the base's area in uSource (pass 5)
 uniform vec4 uRects[15];       // the tail levels' areas in uSource (pass 6)
-uniform int uLevels;           // how many (pass 6)
 uniform vec4 uTop[2];          // the top levels' areas in uSource (pass 8)
 out vec4 fragColour;
 
@@ -47,13 +46,13 @@ vec3 inArea(vec4 area, vec2 p) {
 
 #if PASS == 5
 // A box two of this level's pixels wide round this pixel (as the chain's boxes
-// are), from uTaps x uTaps bilinear taps, each the mean of 2 x 2 texels.
+// are), from VARIANT x VARIANT bilinear taps, each the mean of 2 x 2 texels.
 vec3 wideBox() {
     vec3 sum = vec3(0.0);
-    float n = float(uTaps);
+    const float n = float(VARIANT);
     vec2 centre = vUv * uBase.zw;
-    for (int y = 0; y < uTaps; ++y)
-        for (int x = 0; x < uTaps; ++x)
+    for (int y = 0; y < VARIANT; ++y)
+        for (int x = 0; x < VARIANT; ++x)
             sum += inArea(uBase, centre + ((2.0 * vec2(x, y) + 1.0) / n - 1.0) * uStep);
     return sum / (n * n);
 }
@@ -99,7 +98,7 @@ void main() {
     fragColour = vec4(wideBox(), 1.0);
 #elif PASS == 6
     vec3 sum = vec3(0.0);
-    for (int j = 0; j < uLevels; ++j) sum += bspline(uRects[j], vUv * uRects[j].zw);
+    for (int j = 0; j < VARIANT; ++j) sum += bspline(uRects[j], vUv * uRects[j].zw);
     fragColour = vec4(sum, 1.0);
 #elif PASS == 7
     // The mean of the 4 x 4 block of the picture under this pixel, each 2 x 2
@@ -113,11 +112,11 @@ void main() {
     // One bilinear tap a level: the half-size level, and the quarter-size one
     // with everything smaller already added onto it.
     vec3 glow = inArea(uTop[0], vUv * uTop[0].zw);
-#if TOP_LEVELS > 1
+#if VARIANT % 2 == 1
     glow += inArea(uTop[1], vUv * uTop[1].zw);
 #endif
     vec3 c = uIntensity * glow;
-#if WITH_SOURCE
+#if VARIANT >= 2
     c += texture(uSourceTex, vUv).rgb;
 #endif
     fragColour = vec4(c, 1.0);
