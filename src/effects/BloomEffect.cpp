@@ -103,16 +103,18 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     std::pair<int, int> topSize;
     const auto top = TopAreas(sizes, quarterOnTop, topSize);
 
-    // A picture of the same size is copied now, before the chain reads it, and the
-    // glow added onto the copy last: cheaper than reading both in the final pass.
-    const bool copied =
-        !debug && source.width() == destination.width() && source.height() == destination.height();
-    if (copied) source.copyTo(destination);
     bool ok = true;
     engine::RenderTarget* topTarget = pool.get(topSize.first, topSize.second, false);
     textures[0] = topTarget;
     if (quarterOnTop) textures[1] = topTarget;
     ok &= pass->drawTop(source, *topTarget, top[0], quarterOnTop ? &top[1] : nullptr, context);
+    // A picture of the same size is copied into the destination and the glow
+    // added onto the copy last: cheaper than reading both in the final pass. The
+    // copy is made while the top target is being drawn (drawTop sends it off at
+    // once; a software rasteriser copies on this thread and draws on its own).
+    const bool copied =
+        !debug && source.width() == destination.width() && source.height() == destination.height();
+    if (copied) source.copyTo(destination);
     const size_t chainEnd = quarterOnTop ? 0 : base;  // the last level of the plain chain
     engine::RenderTarget* current = topTarget;
     for (size_t i = 1; i <= chainEnd; ++i) {

@@ -89,6 +89,7 @@ bool BloomPass::drawTop(const RenderTarget& source, RenderTarget& top, const Are
         quarterProgram->set("uFilter", filter);
         context.drawArea(source, top, *quarterProgram, {q[0], q[1], q[2], q[3]});
     }
+    glFlush();
     return true;
 }
 

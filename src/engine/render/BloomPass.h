@@ -64,6 +64,8 @@ class BloomPass {
     // Draws the top target `top` from the picture `source`: the half-size level
     // into `half` and, when given, the quarter-size one (each pixel the mean of the
     // 4 x 4 picture pixels under it) into `quarter`. Both thresholded by "_Filter".
+    // The drawing is sent off at once, so that work on this thread (a copy of the
+    // picture) runs beside a software rasteriser's.
     bool drawTop(const RenderTarget& source, RenderTarget& top, const Area& half,
                  const Area* quarter, ImageEffectContext& context);
     // How the glow of the top target reaches the destination.
