@@ -2,9 +2,10 @@
 // An image effect on a camera that makes the bright parts of its picture glow:
 // the picture, thresholded, goes down a chain of ever smaller copies (the first
 // at half size), comes back up blurred, each level added onto the next larger
-// one, and the glow is added onto the picture. The chain's few-pixel end is drawn
-// in two passes in all (BloomPass.h tells how); its slots all hold the one target
-// those levels share.
+// one, and the glow is added onto the picture. The half-size and quarter-size
+// levels share a top target and the chain's few-pixel end another, each drawn in
+// one pass (BloomPass.h tells how); the slots of levels that share a target all
+// hold it.
 //
 // The camera's picture is 8 bits a channel, so nothing is brighter than 1: a
 // threshold below 1 (0.6 to 0.8) is what makes light colours glow.

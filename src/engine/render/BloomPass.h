@@ -8,12 +8,13 @@
 // The effect's chain is drawn in few passes, because each pass into another
 // target costs a software rasteriser a fixed wait for its threads, which for a
 // small level is all of its cost. Its top target holds the half-size level and,
-// beside it, the quarter-size one, both drawn straight from the picture in one
-// pass. The small end, its tail, is drawn in two passes whatever its length: all
-// its levels side by side in one target, each a box of the tail's base as wide
-// as the chain's boxes make it, then all added back onto the base at once, each
-// up-sampled smoothly (a cubic B-spline, which is what repeated tent up-sampling
-// tends to). The final pass reads the top target's levels with one tap each.
+// beside it when nothing lies between it and the tail, the quarter-size one, both
+// drawn straight from the picture in one pass. The small end, its tail, is drawn
+// in two passes whatever its length: all its levels side by side in one target,
+// each a box of the tail's base as wide as the chain's boxes make it, then all
+// added back onto the base at once, each up-sampled smoothly (a cubic B-spline,
+// which is what repeated tent up-sampling tends to). The final pass reads the top
+// target's levels with one tap each.
 //
 // Shaders by name: "Bloom" (render/shaders/bloom.frag.glsl) is the one there is.
 #include <array>
