@@ -129,6 +129,7 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     // Back up the plain chain, each level added onto the next larger one's own content.
     for (size_t k = chainEnd; k-- > 0;) {
         engine::RenderTarget* target = textures[k];
+        textures[k] = nullptr;
         ok &= pass->draw(*current, *target, BoxUpPass, context);
         pool.release(current);
         textures[k + 1] = nullptr;
