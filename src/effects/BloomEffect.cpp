@@ -18,7 +18,7 @@ std::vector<std::pair<int, int>> BloomEffect::LevelSizes(int width, int height, 
     int w = width / 2, h = height / 2;
     std::vector<std::pair<int, int>> sizes{{w, h}};
     while (int(sizes.size()) < levels && h >= 4) {
-        w /= 2;
+        w = std::max(1, w / 2);  // a narrow picture's levels stay a pixel wide
         h /= 2;
         sizes.emplace_back(w, h);
     }

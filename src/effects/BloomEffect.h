@@ -59,7 +59,7 @@ class BloomEffect : public engine::ImageEffect {
     static std::array<float, 4> Filter(float threshold, float softThreshold);
     // The chain's picture sizes for a source of `width` x `height`: the half-size
     // level, then halves while the last is at least 4 pixels high, at most
-    // `levels` in all.
+    // `levels` in all; none narrower than a pixel.
     static std::vector<std::pair<int, int>> LevelSizes(int width, int height, int levels);
     using Area = std::array<int, 4>;  // x, y, w, h in pixels
     // Where the chain's tail starts: the index of the first level after the

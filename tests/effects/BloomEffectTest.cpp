@@ -25,6 +25,8 @@ TEST(BloomEffect, LevelsHalveFromHalfSizeUntilTheyWouldBeUnderTwoPixelsHigh) {
         {1920, 1080, 1, {{960, 540}}},
         {40, 12, 16, {{20, 6}, {10, 3}}},
         {540, 960, 6, {{270, 480}, {135, 240}, {67, 120}, {33, 60}, {16, 30}, {8, 15}}},
+        // Only the height ends the chain; a narrow picture's levels keep a pixel.
+        {6, 960, 4, {{3, 480}, {1, 240}, {1, 120}, {1, 60}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BloomEffect::LevelSizes(c.w, c.h, c.iterations), c.levels)
