@@ -76,9 +76,10 @@ class BloomPass {
         Alone,       // written alone (the debug view)
     };
     // The final pass: the glow of `top`'s levels at `areas` (the half-size level,
-    // then the quarter-size one if there), each up-sampled with one bilinear tap
-    // and scaled by "_Intensity", into `destination`. One texture read a level a
-    // pixel; at full size that is most of the effect's pixel work.
+    // then the quarter-size one if there; a level alone fills `top`), each
+    // up-sampled with one bilinear tap and scaled by "_Intensity", into
+    // `destination`. One texture read a level a pixel; at full size that is most
+    // of the effect's pixel work.
     bool drawGlow(const RenderTarget& top, const std::vector<Area>& areas,
                   RenderTarget& destination, Glow glow, ImageEffectContext& context);
     // Draws the tail into `atlas`: level j (0-based) into `levels[j]`, a box of the

@@ -110,10 +110,12 @@ void main() {
                               prefilter(texture(uSource, vUv + o.zw).rgb)), 1.0);
 #else
     // One bilinear tap a level: the half-size level, and the quarter-size one
-    // with everything smaller already added onto it.
-    vec3 glow = inArea(uTop[0], vUv * uTop[0].zw);
+    // with everything smaller already added onto it. Alone the half-size level
+    // fills its target, whose edges clamp its taps.
 #if VARIANT % 2 == 1
-    glow += inArea(uTop[1], vUv * uTop[1].zw);
+    vec3 glow = inArea(uTop[0], vUv * uTop[0].zw) + inArea(uTop[1], vUv * uTop[1].zw);
+#else
+    vec3 glow = texture(uSource, vUv).rgb;
 #endif
     vec3 c = uIntensity * glow;
 #if VARIANT >= 2
