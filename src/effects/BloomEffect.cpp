@@ -18,7 +18,7 @@ std::vector<std::pair<int, int>> BloomEffect::LevelSizes(int width, int height, 
     int w = width / 2, h = height / 2;
     std::vector<std::pair<int, int>> sizes{{w, h}};
     while (int(sizes.size()) < levels && h >= 4) {
-        w /= 2;
+        w = std::max(1, w / 2);  // a narrow picture's levels stay a pixel wide
         h /= 2;
         sizes.emplace_back(w, h);
     }
@@ -26,12 +26,26 @@ std::vector<std::pair<int, int>> BloomEffect::LevelSizes(int width, int height, 
 }
 
 size_t BloomEffect::TailBase(const std::vector<std::pair<int, int>>& sizes) {
-    for (size_t i = 0; i + 2 < sizes.size(); ++i)
+    for (size_t i = 1; i < sizes.size(); ++i)
         if (sizes[i].first * sizes[i].second <= kTailPixels) return i;
     return sizes.empty() ? 0 : sizes.size() - 1;
 }
 
-std::vector<std::array<int, 4>> BloomEffect::TailAreas(
+std::vector<BloomEffect::Area> BloomEffect::TopAreas(const std::vector<std::pair<int, int>>& sizes,
+                                                      bool withQuarter,
+                                                      std::pair<int, int>& topSize) {
+    const auto [w, h] = sizes.at(0);
+    std::vector<std::array<int, 4>> areas{{0, 0, w, h}};
+    topSize = {w, h};
+    if (withQuarter && sizes.size() > 1) {
+        const int x = (w + kTailColumn - 1) / kTailColumn * kTailColumn;
+        areas.push_back({x, 0, sizes[1].first, sizes[1].second});
+        topSize = {x + sizes[1].first, std::max(h, sizes[1].second)};
+    }
+    return areas;
+}
+
+std::vector<BloomEffect::Area> BloomEffect::TailAreas(
     const std::vector<std::pair<int, int>>& sizes, size_t base, std::pair<int, int>& atlasSize) {
     std::vector<std::array<int, 4>> areas;
     atlasSize = {0, 0};
@@ -82,26 +96,38 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
     pass->setIntensity(engine::Mathf::gammaToLinear(intensity));
     engine::RenderTargetPool& pool = context.pool();
     const auto sizes = LevelSizes(source.width(), source.height(), clampedIterations());
+    const size_t base = TailBase(sizes);
+    // The quarter-size level shares the top target when nothing lies between it
+    // and the tail; larger pictures go down the plain chain to the tail's base.
+    const bool quarterOnTop = sizes.size() > 1 && base == 1;
+    std::pair<int, int> topSize;
+    const auto top = TopAreas(sizes, quarterOnTop, topSize);
 
-    // A picture of the same size is copied now, before the chain reads it, and the
-    // glow added onto the copy last: cheaper than reading both in the final pass.
+    bool ok = true;
+    engine::RenderTarget* topTarget = pool.get(topSize.first, topSize.second, false);
+    textures[0] = topTarget;
+    if (quarterOnTop) textures[1] = topTarget;
+    ok &= pass->drawTop(source, *topTarget, top[0], quarterOnTop ? &top[1] : nullptr, context);
+    // A picture of the same size is copied into the destination and the glow
+    // added onto the copy last: cheaper than reading both in the final pass. The
+    // copy is made while the top target is being drawn (drawTop sends it off at
+    // once; a software rasteriser copies on this thread and draws on its own).
     const bool copied =
         !debug && source.width() == destination.width() && source.height() == destination.height();
     if (copied) source.copyTo(destination);
-    // Down the chain: the thresholded half-size level, then ever smaller ones.
-    bool ok = true;
-    textures[0] = pool.get(sizes[0].first, sizes[0].second, false);
-    ok &= pass->draw(source, *textures[0], BoxDownPrefilterPass, context);
-    engine::RenderTarget* current = textures[0];
-    const size_t base = TailBase(sizes);
-    for (size_t i = 1; i <= base; ++i) {
+    const size_t chainEnd = quarterOnTop ? 0 : base;  // the last level of the plain chain
+    engine::RenderTarget* current = topTarget;
+    for (size_t i = 1; i <= chainEnd; ++i) {
         textures[i] = pool.get(sizes[i].first, sizes[i].second, false);
         ok &= pass->draw(*current, *textures[i], BoxDownPass, context);
         current = textures[i];
     }
-    if (base + 1 < sizes.size()) ok &= drawTail(sizes, base, context);
-    // Back up, each level added onto the next larger one's own content.
-    for (size_t k = base; k-- > 0;) {
+    if (base + 1 < sizes.size()) {
+        const Area baseArea = quarterOnTop ? top[1] : Area{0, 0, sizes[base].first, sizes[base].second};
+        ok &= drawTail(sizes, base, *textures[base], baseArea, context);
+    }
+    // Back up the plain chain, each level added onto the next larger one's own content.
+    for (size_t k = chainEnd; k-- > 0;) {
         engine::RenderTarget* target = textures[k];
         textures[k] = nullptr;
         ok &= pass->draw(*current, *target, BoxUpPass, context);
@@ -109,28 +135,25 @@ void BloomEffect::render(const engine::RenderTarget& source, engine::RenderTarge
         textures[k + 1] = nullptr;
         current = target;
     }
-    if (debug) {
-        ok &= pass->draw(*current, destination, DebugBloomPass, context);
-    } else if (copied) {
-        ok &= pass->addGlow(*current, destination, context);
-    } else {
-        pass->setSourceTex(&source);
-        ok &= pass->draw(*current, destination, ApplyBloomPass, context);
-        pass->setSourceTex(nullptr);
-    }
-    pool.release(current);
+    using Glow = engine::BloomPass::Glow;
+    const Glow glow = debug ? Glow::Alone : copied ? Glow::Added : Glow::WithSource;
+    pass->setSourceTex(&source);
+    ok &= pass->drawGlow(*topTarget, top, destination, glow, context);
+    pass->setSourceTex(nullptr);
+    pool.release(topTarget);
     textures.fill(nullptr);
     if (!ok) context.copy(source, destination);
 }
 
 bool BloomEffect::drawTail(const std::vector<std::pair<int, int>>& sizes, size_t base,
+                           engine::RenderTarget& baseTarget, const Area& baseArea,
                            engine::ImageEffectContext& context) {
     std::pair<int, int> atlasSize;
     const auto areas = TailAreas(sizes, base, atlasSize);
     engine::RenderTarget* atlas = context.pool().get(atlasSize.first, atlasSize.second, false);
     for (size_t i = base + 1; i < sizes.size(); ++i) textures[i] = atlas;
-    bool ok = bloom->drawTail(*textures[base], *atlas, areas, context);
-    ok &= bloom->addTail(*atlas, areas, *textures[base], context);
+    bool ok = bloom->drawTail(baseTarget, baseArea, *atlas, areas, context);
+    ok &= bloom->addTail(*atlas, areas, baseTarget, baseArea, context);
     context.pool().release(atlas);
     for (size_t i = base + 1; i < sizes.size(); ++i) textures[i] = nullptr;
     return ok;

@@ -25,13 +25,15 @@ TEST(BloomEffect, LevelsHalveFromHalfSizeUntilTheyWouldBeUnderTwoPixelsHigh) {
         {1920, 1080, 1, {{960, 540}}},
         {40, 12, 16, {{20, 6}, {10, 3}}},
         {540, 960, 6, {{270, 480}, {135, 240}, {67, 120}, {33, 60}, {16, 30}, {8, 15}}},
+        // Only the height ends the chain; a narrow picture's levels keep a pixel.
+        {6, 960, 4, {{3, 480}, {1, 240}, {1, 120}, {1, 60}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BloomEffect::LevelSizes(c.w, c.h, c.iterations), c.levels)
             << c.w << " x " << c.h << ", " << c.iterations;
 }
 
-TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmall) {
+TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTarget) {
     using Areas = std::vector<std::array<int, 4>>;
     struct Case {
         int w, h, iterations;
@@ -48,10 +50,10 @@ TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmal
          1,
          {{0, 0, 67, 120}, {128, 0, 33, 60}, {192, 0, 16, 30}, {256, 0, 8, 15}},
          {264, 120}},
-        // One small level after it: no shared target, the plain chain.
-        {540, 960, 3, 2, {}, {0, 0}},
+        // One small level after it still has a target of its own.
+        {540, 960, 3, 1, {{0, 0, 67, 120}}, {67, 120}},
         {540, 960, 4, 1, {{0, 0, 67, 120}, {128, 0, 33, 60}}, {161, 120}},
-        // 240 x 135 is the first small level.
+        // 240 x 135 is the first small level: the chain goes down to it.
         {1920, 1080, 6, 2, {{0, 0, 120, 67}, {128, 0, 60, 33}, {192, 0, 30, 16}}, {222, 67}},
         {40, 12, 16, 1, {}, {0, 0}},
         {1920, 1080, 1, 0, {}, {0, 0}},
@@ -64,6 +66,32 @@ TEST(BloomEffect, TheSmallEndOfTheChainSharesOneTargetWhenTwoOrMoreLevelsAreSmal
         EXPECT_EQ(BloomEffect::TailAreas(sizes, base, atlas), c.areas)
             << c.w << ", " << c.iterations;
         EXPECT_EQ(atlas, c.atlas) << c.w << ", " << c.iterations;
+    }
+}
+
+TEST(BloomEffect, TheQuarterSizeLevelSitsBesideTheHalfSizeOneFromTheNextColumn) {
+    using Areas = std::vector<std::array<int, 4>>;
+    struct Case {
+        int w, h, iterations;
+        bool withQuarter;
+        Areas areas;
+        std::pair<int, int> top;
+    };
+    const Case cases[] = {
+        {540, 960, 6, true, {{0, 0, 270, 480}, {320, 0, 135, 240}}, {455, 480}},
+        {540, 960, 6, false, {{0, 0, 270, 480}}, {270, 480}},
+        // A single level has nothing beside it.
+        {540, 960, 1, true, {{0, 0, 270, 480}}, {270, 480}},
+        // 128 is already a column's start.
+        {256, 64, 2, true, {{0, 0, 128, 32}, {128, 0, 64, 16}}, {192, 32}},
+    };
+    for (const Case& c : cases) {
+        std::pair<int, int> top;
+        EXPECT_EQ(BloomEffect::TopAreas(BloomEffect::LevelSizes(c.w, c.h, c.iterations),
+                                        c.withQuarter, top),
+                  c.areas)
+            << c.w << " x " << c.h << ", " << c.iterations;
+        EXPECT_EQ(top, c.top) << c.w << " x " << c.h << ", " << c.iterations;
     }
 }
 

@@ -39,10 +39,11 @@ void ImageEffectContext::draw(const RenderTarget& source, RenderTarget& destinat
 }
 
 void ImageEffectContext::drawArea(const RenderTarget& source, RenderTarget& destination,
-                                  Shader& shader, const int (&area)[4]) {
-    bindPass(source, destination, shader, false);
+                                  Shader& shader, const int (&area)[4], bool additive) {
+    bindPass(source, destination, shader, additive);
     glViewport(area[0], area[1], area[2], area[3]);
     drawTriangle();
+    if (additive) glDisable(GL_BLEND);
 }
 
 void ImageEffectContext::bindPass(const RenderTarget& source, RenderTarget& destination,

@@ -35,7 +35,7 @@ class ImageEffectContext {
     // The same pass drawn only into the pixels x, y, w, h of `destination`; passes
     // into one target one after another share its binding.
     void drawArea(const RenderTarget& source, RenderTarget& destination, Shader& shader,
-                  const int (&area)[4]);
+                  const int (&area)[4], bool additive = false);
     void copy(const RenderTarget& source, RenderTarget& destination);
     // Draws `source` into the window's framebuffer (of the same size), texel for
     // texel. A draw, not a blit: a software rasteriser's blit into the window is a

@@ -1,20 +1,24 @@
 // The bloom passes, one program each (PASS): 0 box down-sampling with the
 // brightness threshold, 1 box down-sampling, 2 box up-sampling (added onto the
-// larger level by blending), 3 the glow added to the picture, 4 the glow alone;
-// 5 and 6 the chain's tail (see BloomPass.h): 5 one tail level as a wide box of
-// the level above the tail, 6 all tail levels up-sampled and added onto it; 7 the
-// glow alone, added by blending onto a copy of the picture (the final pass when
-// the picture could be copied).
+// larger level by blending), 3 the glow added to the picture, 4 the glow alone.
+// The rest draw the effect's own shorter chain (see BloomPass.h): 5 one tail
+// level as a wide box of the tail's base, 6 all tail levels up-sampled and added
+// onto the base, 7 the quarter-size level straight from the picture,
+// thresholded, 8 the glow of the top target's levels. VARIANT fixes their loop
+// counts: the taps a side (5), the tail's levels (6), the top levels less one plus
+// 2 when the camera's picture is added (8).
+// Levels that share a target are read through their areas, in texels, and taps
+// are kept inside them.
 in vec2 vUv;
 uniform sampler2D uSource;     // the current picture of the chain
 uniform vec2 uTexel;           // 1 / its size
 uniform vec4 uFilter;          // threshold, threshold - knee, 2 knee, 0.25 / knee
 uniform float uIntensity;      // linear
-uniform sampler2D uSourceTex;  // the camera's picture (pass 3)
-uniform int uTaps;             // taps a side (pass 5)
-uniform vec2 uStep;            // texels of uSource per pixel of the level (pass 5)
-uniform vec4 uRects[15];       // the tail levels' pixel areas in uSource (pass 6)
-uniform int uLevels;           // how many (pass 6)
+uniform sampler2D uSourceTex;  // the camera's picture (passes 3 and 8)
+uniform vec2 uStep;            // texels of the base per pixel of the level (pass 5)
+uniform vec4 uBase;            // the base's area in uSource (pass 5)
+uniform vec4 uRects[15];       // the tail levels' areas in uSource (pass 6)
+uniform vec4 uTop[2];          // the top levels' areas in uSource (pass 8)
 out vec4 fragColour;
 
 // Four bilinear taps `delta` texels off the centre: a 4 x 4 box going down, a
@@ -34,17 +38,22 @@ vec3 prefilter(vec3 c) {
     return c * contribution;
 }
 
+// uSource at `p` texels into `area`, kept inside it as a texture of its own
+// would be by edge clamping.
+vec3 inArea(vec4 area, vec2 p) {
+    return texture(uSource, (area.xy + clamp(p, vec2(0.5), area.zw - 0.5)) * uTexel).rgb;
+}
+
 #if PASS == 5
 // A box two of this level's pixels wide round this pixel (as the chain's boxes
-// are), from uTaps x uTaps bilinear taps, each the mean of about 2 x 2 texels.
+// are), from VARIANT x VARIANT bilinear taps, each the mean of 2 x 2 texels.
 vec3 wideBox() {
     vec3 sum = vec3(0.0);
-    float n = float(uTaps);
-    for (int y = 0; y < uTaps; ++y)
-        for (int x = 0; x < uTaps; ++x) {
-            vec2 o = ((2.0 * vec2(x, y) + 1.0) / n - 1.0) * uStep;
-            sum += texture(uSource, vUv + o * uTexel).rgb;
-        }
+    const float n = float(VARIANT);
+    vec2 centre = vUv * uBase.zw;
+    for (int y = 0; y < VARIANT; ++y)
+        for (int x = 0; x < VARIANT; ++x)
+            sum += inArea(uBase, centre + ((2.0 * vec2(x, y) + 1.0) / n - 1.0) * uStep);
     return sum / (n * n);
 }
 #endif
@@ -87,11 +96,31 @@ void main() {
     fragColour = vec4(uIntensity * box(0.5), 1.0);
 #elif PASS == 5
     fragColour = vec4(wideBox(), 1.0);
-#elif PASS == 7
-    fragColour = vec4(uIntensity * texture(uSource, vUv).rgb, 1.0);
-#else
+#elif PASS == 6
     vec3 sum = vec3(0.0);
-    for (int j = 0; j < uLevels; ++j) sum += bspline(uRects[j], vUv * uRects[j].zw);
+    for (int j = 0; j < VARIANT; ++j) sum += bspline(uRects[j], vUv * uRects[j].zw);
     fragColour = vec4(sum, 1.0);
+#elif PASS == 7
+    // The mean of the 4 x 4 block of the picture under this pixel, each 2 x 2
+    // quarter thresholded as the half-size level's pixels are.
+    vec4 o = uTexel.xyxy * vec4(-1.0, -1.0, 1.0, 1.0);
+    fragColour = vec4(0.25 * (prefilter(texture(uSource, vUv + o.xy).rgb) +
+                              prefilter(texture(uSource, vUv + o.zy).rgb) +
+                              prefilter(texture(uSource, vUv + o.xw).rgb) +
+                              prefilter(texture(uSource, vUv + o.zw).rgb)), 1.0);
+#else
+    // One bilinear tap a level: the half-size level, and the quarter-size one
+    // with everything smaller already added onto it. Alone the half-size level
+    // fills its target, whose edges clamp its taps.
+#if VARIANT % 2 == 1
+    vec3 glow = inArea(uTop[0], vUv * uTop[0].zw) + inArea(uTop[1], vUv * uTop[1].zw);
+#else
+    vec3 glow = texture(uSource, vUv).rgb;
+#endif
+    vec3 c = uIntensity * glow;
+#if VARIANT >= 2
+    c += texture(uSourceTex, vUv).rgb;
+#endif
+    fragColour = vec4(c, 1.0);
 #endif
 }
