@@ -69,13 +69,8 @@ Picture bloomOf(int iterations, bool debug, int w = 540, int h = 960, int dw = 0
 
 Picture glowOf(int iterations, int w = 540, int h = 960) { return bloomOf(iterations, true, w, h); }
 
-// Centred on the square, even on all four sides (pixels the same distance from
-// the centre), to what the odd-sized levels allow (67 to 33 to 16 pixels wide is
-// not an exact halving: the glow leans a little left), and fading outwards.
-void expectCentredEvenAndFading(const Picture& glow, const std::string& what) {
-    SCOPED_TRACE(what);
-    // Centre of the glow's weight: the square's centre, to a few pixels (the faint
-    // wide glow of the smallest levels is coarse, and stored in 8 bits).
+// The centre of the glow's weight is the square's centre, within `tolerance` pixels.
+void expectWeightCentredOnTheSquare(const Picture& glow, double tolerance) {
     const float cx = kSquareX + kSquare / 2.0f, cy = kSquareY + kSquare / 2.0f;
     double sum = 0, sx = 0, sy = 0;
     for (int y = 0; y < glow.h; ++y)
@@ -86,8 +81,19 @@ void expectCentredEvenAndFading(const Picture& glow, const std::string& what) {
             sy += v * (y + 0.5);
         }
     ASSERT_GT(sum, 0);
-    EXPECT_NEAR(sx / sum, cx, 4.0);
-    EXPECT_NEAR(sy / sum, cy, 4.0);
+    EXPECT_NEAR(sx / sum, cx, tolerance);
+    EXPECT_NEAR(sy / sum, cy, tolerance);
+}
+
+// Centred on the square, even on all four sides (pixels the same distance from
+// the centre), to what the odd-sized levels allow (67 to 33 to 16 pixels wide is
+// not an exact halving: the glow leans a little left), and fading outwards.
+void expectCentredEvenAndFading(const Picture& glow, const std::string& what) {
+    SCOPED_TRACE(what);
+    // Centre of the glow's weight: the square's centre, to a few pixels (the faint
+    // wide glow of the smallest levels is coarse, and stored in 8 bits).
+    expectWeightCentredOnTheSquare(glow, 4.0);
+    const float cx = kSquareX + kSquare / 2.0f, cy = kSquareY + kSquare / 2.0f;
     const int x = int(cx), y = int(cy);  // the pixel up and right of the centre
     float last = 256;
     for (int d : {20, 40, 60, 80}) {
@@ -135,18 +141,8 @@ TEST(BloomGlow, ALargePictureGoesDownThePlainChainFirst) {
     std::string error;
     ASSERT_TRUE(platform.open({540, 960, false}, error)) << error;
     const Picture glow = glowOf(6, 1920, 1080), shortChain = glowOf(3, 1920, 1080);
+    expectWeightCentredOnTheSquare(glow, 8.0);
     const float cx = kSquareX + kSquare / 2.0f, cy = kSquareY + kSquare / 2.0f;
-    double sum = 0, sx = 0, sy = 0;
-    for (int y = 0; y < glow.h; ++y)
-        for (int x = 0; x < glow.w; ++x) {
-            const double v = glow.at(x, y);
-            sum += v;
-            sx += v * (x + 0.5);
-            sy += v * (y + 0.5);
-        }
-    ASSERT_GT(sum, 0);
-    EXPECT_NEAR(sx / sum, cx, 8.0);
-    EXPECT_NEAR(sy / sum, cy, 8.0);
     const int x = int(cx), y = int(cy);
     float last = 256;
     for (int d : {20, 40, 60, 80}) {

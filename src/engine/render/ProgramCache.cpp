@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -65,18 +64,6 @@ bool keptName(const std::string& name) {
     for (int i = 0; i < 16; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(name[i]))
             return false;
-    return true;
-}
-
-// The first `size` bytes of an open file.
-bool readPrefix(int fd, char* out, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, out + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
     return true;
 }
 
@@ -232,21 +219,18 @@ void ProgramCache::removeUnusable(const std::filesystem::path& kept) {
 // Whether `file` could still be taken by some run of this build on this driver.
 // Only the header, identity and sources are read, never the binary.
 bool ProgramCache::usable(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    int fd = RegularFile::open(file, O_RDONLY | O_NOFOLLOW, why);
     if (fd < 0) return true;  // cannot say: leave it
     struct stat st {};
     Header h{};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok) {
-        ::close(fd);
-        return true;
-    }
-    ok = readPrefix(fd, reinterpret_cast<char*>(&h), sizeof h) &&
-         wellFormed(h, std::uint64_t(st.st_size));
+    bool ok = ::fstat(fd, &st) == 0 &&
+              RegularFile::readExactly(fd, reinterpret_cast<char*>(&h), sizeof h) &&
+              wellFormed(h, std::uint64_t(st.st_size));
     std::string parts;
     if (ok) {
         parts.resize(h.identityLength + h.sourcesLength);
-        ok = readPrefix(fd, parts.data(), parts.size());
+        ok = RegularFile::readExactly(fd, parts.data(), parts.size());
     }
     ::close(fd);
     if (!ok) return false;

@@ -46,6 +46,17 @@ bool RegularFile::writeAll(int fd, const std::string& text) {
     return true;
 }
 
+bool RegularFile::readExactly(int fd, char* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, out + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool RegularFile::readAll(const std::filesystem::path& file, std::string& text, std::string& why) {
     text.clear();
     int fd = open(file, O_RDONLY, why);

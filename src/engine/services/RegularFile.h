@@ -15,6 +15,9 @@ struct RegularFile {
                     int mode = 0644);
     // Writes all of `text` (again after interruptions); false with errno set otherwise.
     static bool writeAll(int fd, const std::string& text);
+    // Reads exactly `size` bytes (again after interruptions); false at an earlier end
+    // or an error.
+    static bool readExactly(int fd, char* out, size_t size);
     // The whole file; false with `why` set when it cannot be opened or read.
     static bool readAll(const std::filesystem::path& file, std::string& text, std::string& why);
 };
